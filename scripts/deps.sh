@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Velmarin need, when any is
+# missing. Sourced by run.sh and test.sh; pass "run" for the program alone.
+set -euo pipefail
+
+velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
+                       fonts-liberation fonts-dejavu-core qt6-qpa-plugins)
+velmarin_packages_test=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev
+                        libbenchmark-dev clang-format e2fsprogs libcap2-bin)
+
+velmarin_install() {
+    local wanted=("${velmarin_packages_run[@]}")
+    [ "${1:-test}" = run ] || wanted+=("${velmarin_packages_test[@]}")
+    local missing=()
+    for p in "${wanted[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

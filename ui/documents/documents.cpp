@@ -1,0 +1,174 @@
+#include "documents.h"
+
+#include "contactfile.h"
+#include "recordlist.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+const QString UnnamedTitle = QStringLiteral("Untiltiled");
+const QString ContactFilter = QStringLiteral("Velmarin files (*.vmr)|*.vmr|All files(*.*)|*.*");
+constexpr int DialogFlags =
+    FileFlags::PathMustExist | FileFlags::HideReadOnly | FileFlags::OverwritePrompt;
+
+} // namespace
+
+Documents::Documents(Module1 &state, RecordDisplay &display, std::function<void()> endProgram)
+    : m_(state), display_(display), endProgram_(std::move(endProgram))
+{
+}
+
+bool Documents::AskSaveChanges()
+{
+    if (!m_.Modified)
+        return true;
+    const QString name = m_.FileName == Module1::NoName ? UnnamedTitle : m_.FileName;
+    const int answer =
+        MsgBox(QStringLiteral("Save changes to ") + name,
+               MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Warning"));
+    if (answer == MsgAnswer::No)
+        return true;
+    if (answer == MsgAnswer::Yes) {
+        if (m_.FileName == Module1::NoName)
+            ChooseSaveName();
+        if (m_.FileName == Module1::NoName)
+            return false;
+        // A save that failed must not let the caller go on and drop the changes.
+        if (!SaveFile(m_.FileName))
+            return false;
+        m_.Modified = false;
+        return true;
+    }
+    m_.Aborted = true;
+    return true;
+}
+
+void Documents::chooseName(bool save)
+{
+    CmD1.DialogTitle = save ? QStringLiteral("Choosing Save Filename ...")
+                            : QStringLiteral("Choosing Open Filename ...");
+    CmD1.Filter = ContactFilter;
+    CmD1.Flags = DialogFlags;
+    if (save)
+        CmD1.ShowSave();
+    else
+        CmD1.ShowOpen();
+    if (CmD1.FileName.isEmpty())
+        return;
+    if (!save)
+        m_.PrevFileName = m_.FileName;
+    m_.FileName = CmD1.FileName;
+}
+
+void Documents::ChooseSaveName()
+{
+    chooseName(true);
+}
+
+void Documents::ChooseOpenName()
+{
+    chooseName(false);
+}
+
+void Documents::NewFile()
+{
+    m_.Contacts = ContactList(1);
+    m_.CurIndex = 0;
+    display_.ShowDefaults();
+    m_.FileName = Module1::NoName;
+    m_.Modified = false;
+}
+
+bool Documents::promptAllows()
+{
+    const bool allowed = AskSaveChanges() && !m_.Aborted;
+    m_.Aborted = false;
+    return allowed;
+}
+
+void Documents::NewCommand()
+{
+    if (!promptAllows())
+        return;
+    NewFile();
+    ResetContact(m_.Contacts, 0);
+    display_.UpdateCounter();
+}
+
+void Documents::OpenCommand()
+{
+    if (!promptAllows())
+        return;
+    ChooseOpenName();
+    if (m_.FileName == Module1::NoName)
+        return;
+    LoadFile(m_.FileName);
+    if (m_.Aborted) {
+        m_.Aborted = false;
+        return;
+    }
+    m_.Modified = false;
+    m_.CurIndex = 0;
+    display_.ShowContact(0);
+    display_.UpdateCounter();
+}
+
+void Documents::saveNamed()
+{
+    if (m_.FileName != Module1::NoName && SaveFile(m_.FileName))
+        m_.Modified = false;
+}
+
+void Documents::SaveCommand()
+{
+    if (m_.FileName == Module1::NoName)
+        ChooseSaveName();
+    saveNamed();
+}
+
+void Documents::SaveAsCommand()
+{
+    ChooseSaveName();
+    saveNamed();
+}
+
+void Documents::ExitCommand()
+{
+    if (promptAllows())
+        endProgram_();
+}
+
+void Documents::LoadFile(const QString &path)
+{
+    LoadResult result = readContactFile(path);
+    if (result.status == LoadStatus::NoFile)
+        return;
+    if (result.status == LoadStatus::Loaded) {
+        m_.Contacts = std::move(result.contacts);
+        m_.FileLastIndex = result.lastIndex;
+        return;
+    }
+    MsgBox(QStringLiteral("Error occured while opening file !"), MsgStyle::Exclamation,
+           QStringLiteral("Error"));
+    m_.Aborted = true;
+    // A name that was never set would be neither a usable path nor "no name".
+    m_.FileName = m_.PrevFileName.isEmpty() ? Module1::NoName : m_.PrevFileName;
+}
+
+bool Documents::SaveFile(const QString &path)
+{
+    const SaveResult result = writeContactFile(path, m_.Contacts);
+    if (!result.ok) {
+        MsgBox(QStringLiteral("Error occurred while saving file !\n\n") + result.error,
+               MsgStyle::Exclamation, QStringLiteral("Error"));
+        return false;
+    }
+    m_.FileLastIndex = m_.lastIndex();
+    if (result.lossy)
+        MsgBox(QStringLiteral("Some characters could not be stored in this file's code page and "
+                              "were saved as ?"),
+               MsgStyle::Exclamation, QStringLiteral("Save"));
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dialogs.h"
+#include "display.h"
+#include "module1.h"
+
+#include <functional>
+
+// The document: which contact file the list belongs to, whether it holds unsaved changes, and
+// the commands that act on the whole of it.
+class Documents
+{
+public:
+    // endProgram closes every window and ends the run; it is called once the prompt allows.
+    Documents(Module1 &state, RecordDisplay &display, std::function<void()> endProgram);
+
+    // The save-changes prompt. True: the caller may go on, unless Aborted (the user cancelled)
+    // is set. False: the user wanted the changes saved and they were not.
+    bool AskSaveChanges();
+    void ChooseSaveName();
+    void ChooseOpenName();
+    void NewFile();
+
+    void NewCommand();
+    void OpenCommand();
+    void SaveCommand();
+    void SaveAsCommand();
+    // Also the main window's close button.
+    void ExitCommand();
+
+    // Reads a contact file into the list. A path that names no file changes nothing; a file
+    // that cannot be read is reported, sets Aborted and puts PrevFileName back into FileName.
+    void LoadFile(const QString &path);
+    // Writes the whole list; a failure is reported with the system's reason and leaves the old
+    // file as it was. True when the file was written.
+    bool SaveFile(const QString &path);
+
+    CommonDialog CmD1;
+
+private:
+    void chooseName(bool save);
+    // After the prompt: go on only when it allowed it; Aborted is cleared either way.
+    bool promptAllows();
+    // Saves a named document and marks it clean; nothing for an unnamed one.
+    void saveNamed();
+
+    Module1 &m_;
+    RecordDisplay &display_;
+    std::function<void()> endProgram_;
+};

@@ -1,0 +1,71 @@
+#include "form3.h"
+
+namespace
+{
+
+constexpr uint32_t Blue = 0x00FF0000u;
+constexpr uint32_t Black = 0x00000000u;
+
+void highlight(Label &item, bool on)
+{
+    item.setFontItalic(on);
+    item.setForeColor(on ? Blue : Black);
+}
+
+} // namespace
+
+Form3::Form3(Documents &documents) : Form(false), documents_(documents)
+{
+    Q_INIT_RESOURCE(resources);
+    setWindowTitle(QStringLiteral("Form3"));
+    setClientSize(1005, 1275);
+    setPicture(QPixmap(QStringLiteral(":/menu.png")));
+    const char *captions[] = {"New", "Open", "Save", "Save As", "Exit"};
+    const float tops[] = {60, 300, 510, 735, 960};
+    for (int i = 0; i < 5; ++i) {
+        auto *item =
+            new Label(this, QString::fromLatin1(captions[i]), 120, tops[i], 795, 255, false);
+        item->setFontSpec(QStringLiteral("Arial"), 9, true);
+        item->MouseMove = [this, i](int, int, float, float) { Label1_MouseMove(i); };
+        item->Click = [this, i] { Label1_Click(i); };
+        Label1[static_cast<std::size_t>(i)] = item;
+    }
+    Label1[3]->setForeColor(Black);
+    highlight(*Label1[0], true);
+}
+
+void Form3::Label1_MouseMove(int Index)
+{
+    if (Index == HotItem)
+        return;
+    highlight(*Label1[static_cast<std::size_t>(HotItem)], false);
+    highlight(*Label1[static_cast<std::size_t>(Index)], true);
+    HotItem = static_cast<int16_t>(Index);
+}
+
+void Form3::Label1_Click(int Index)
+{
+    Hide();
+    switch (Index) {
+    case 0:
+        documents_.NewCommand();
+        break;
+    case 1:
+        documents_.OpenCommand();
+        break;
+    case 2:
+        documents_.SaveCommand();
+        break;
+    case 3:
+        documents_.SaveAsCommand();
+        break;
+    default:
+        documents_.ExitCommand();
+        break;
+    }
+}
+
+void Form3::Form_LostFocus()
+{
+    Hide();
+}

@@ -1,0 +1,114 @@
+#include "form2.h"
+
+#include "recordlist.h"
+
+Form2::Form2(Module1 &state, RecordDisplay &display, Form &mainWindow, Label &name, Label &address,
+             Label &phone)
+    : Form(false), m_(state), display_(display), main_(mainWindow), name_(name), address_(address),
+      phone_(phone)
+{
+    setWindowTitle(QStringLiteral("Form2"));
+    setClientSize(4260, 465);
+    Text1 = new TextBox(this, true, false, 0, 0, 3975, 270);
+    Text1->setBackColor(0x00E4E405u);
+    Text1->setFontSpec(QStringLiteral("Arial"), 9.75, true);
+    Text1->setText(QStringLiteral("Text1"));
+    Text1->KeyPress = [this](int &KeyAscii) { Text1_KeyPress(KeyAscii); };
+    Text1->LostFocus = [this] { Text1_LostFocus(); };
+}
+
+QString withoutTrailingSpaces(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+void Form2::open(Label &label, float width, float height)
+{
+    Text1->setWidth(width);
+    setWidth(width);
+    Text1->setFontSize(label.FontSize());
+    Text1->setFontBold(label.FontBold());
+    Text1->setHeight(height);
+    setHeight(height);
+    Text1->setText(withoutTrailingSpaces(label.Caption()));
+    Text1->SelectAll();
+    setTop(label.Top() + main_.Top());
+    setLeft(label.Left() + main_.Left());
+}
+
+void Form2::fField_DblClick(int Index)
+{
+    m_.Modified = true;
+    const bool name = Index == 0;
+    m_.EnterCommits = name;
+    m_.EditField = name ? 1 : 2;
+    open(name ? name_ : address_, 3615, name ? 255 : 485);
+    Show();
+    Text1->SetFocus();
+}
+
+void Form2::telField_DblClick()
+{
+    m_.Modified = true;
+    m_.EnterCommits = true;
+    open(phone_, 2700, 255);
+    m_.EditField = 3;
+    Show();
+    Text1->SetFocus();
+}
+
+void Form2::Text1_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == 27) {
+        Hide();
+        return;
+    }
+    if (KeyAscii != 13)
+        return;
+    if (!m_.EnterCommits) {
+        // The first Enter in the address is a line break; the box takes it.
+        m_.EnterCommits = true;
+        return;
+    }
+    commit();
+}
+
+void Form2::commit()
+{
+    const QString text = withoutTrailingSpaces(Text1->Text());
+    switch (m_.EditField) {
+    case 1: {
+        name_.setCaption(text);
+        // The place is found from the whole new name while the record still holds its old one.
+        int16_t position = InsertPosition(m_.Contacts, text);
+        bool atEnd = false;
+        if (position > m_.lastIndex()) {
+            atEnd = true;
+            position = m_.lastIndex();
+        }
+        display_.StoreCurrent();
+        MoveContact(m_.Contacts, m_.CurIndex, position, atEnd);
+        m_.CurIndex =
+            atEnd || m_.CurIndex >= position ? position : static_cast<int16_t>(position - 1);
+        break;
+    }
+    case 2:
+        address_.setCaption(text);
+        break;
+    default:
+        phone_.setCaption(text);
+        break;
+    }
+    display_.StoreCurrent();
+    display_.ShowContact(m_.CurIndex);
+    display_.UpdateCounter();
+    Hide();
+}
+
+void Form2::Text1_LostFocus()
+{
+    Hide();
+}

@@ -1,0 +1,364 @@
+#include "form1.h"
+
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "labelbutton.h"
+#include "recordlist.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace
+{
+
+const QString Arial = QStringLiteral("Arial");
+const QString SansSerif = QStringLiteral("MS Sans Serif");
+
+// Virtual-key codes of the keyboard commands.
+namespace Vk
+{
+constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
+constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int Insert = 45, Delete = 46;
+constexpr int A = 65, N = 78, T = 84;
+constexpr int F2 = 113, F3 = 114, F5 = 116, F6 = 117, F7 = 118;
+} // namespace Vk
+
+} // namespace
+
+Form1::Form1(Module1 &state, std::function<void()> endProgram)
+    : Form(true), m_(state), documents_(
+                                 state, *this, endProgram ? std::move(endProgram) : [this] {
+                                     ending_ = true;
+                                     QApplication::closeAllWindows();
+                                     QCoreApplication::exit(0);
+                                 })
+{
+    Q_INIT_RESOURCE(resources);
+    setWindowTitle(QStringLiteral("Velmarin"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmarin.png")));
+    setClientSize(4575, 1410);
+    setPicture(QPixmap(QStringLiteral(":/background.png")));
+
+    auto make = [this](const QString &caption, float left, float top, float width, float height,
+                       bool autoSize, const QString &font, qreal size, bool bold) {
+        auto *label = new Label(this, caption, left, top, width, height, autoSize);
+        label->setFontSpec(font, size, bold);
+        return label;
+    };
+    // In the order of the window's definition, which is also their stacking order.
+    Label8 = make(QStringLiteral("Find"), 1440, 1095, 420, 240, true, Arial, 9.75, true);
+    Label7 = make(QStringLiteral("Delete"), 660, 1095, 615, 240, true, Arial, 9.75, true);
+    Label4 = make(QStringLiteral(" >"), 3660, 1080, 195, 285, true, Arial, 12, true);
+    Label2 = make(QStringLiteral("< "), 3420, 1080, 195, 285, true, Arial, 12, true);
+    Label1 = make(QStringLiteral("Add"), 120, 1095, 375, 240, true, Arial, 9.75, true);
+    cCount = make(QStringLiteral("1 / 1"), 4140, 840, 345, 225, true, Arial, 9, true);
+    Label6 = make(QStringLiteral("X"), 4320, 1110, 150, 240, false, SansSerif, 9.75, true);
+    Label5 = make(QStringLiteral("--"), 4080, 1080, 150, 240, false, SansSerif, 13.5, false);
+    addLine(60, 1080, 4500, 1080);
+    Label3 = make(QStringLiteral("tel. :"), 120, 780, 330, 225, true, Arial, 9, false);
+    telField = make(QStringLiteral("(000) 000-0000"), 540, 780, 645, 240, true, Arial, 9.75, true);
+    fField[1] = make(QStringLiteral("Street, town"), 120, 300, 4350, 225, true, Arial, 9, false);
+    fField[0] = make(QStringLiteral("Name"), 120, 60, 4365, 240, true, Arial, 9.75, true);
+
+    for (Label *button : {Label1, Label2, Label4, Label5, Label6, Label7, Label8})
+        makeLabelButton(m_, *button);
+    Label1->Click = [this] { Label1_Click(); };
+    Label2->Click = [this] { Label2_Click(); };
+    Label4->Click = [this] { Label4_Click(); };
+    Label5->Click = [this] { Label5_Click(); };
+    Label6->Click = [this] { Label6_Click(); };
+    Label7->Click = [this] { Label7_Click(); };
+    Label8->Click = [this] { Label8_Click(); };
+    for (int i = 0; i < 2; ++i) {
+        fField[static_cast<std::size_t>(i)]->Change = [this, i] { fField_Change(i); };
+        fField[static_cast<std::size_t>(i)]->DblClick = [this, i] { fField_DblClick(i); };
+    }
+    telField->Change = [this] { telField_Change(); };
+    telField->DblClick = [this] { telField_DblClick(); };
+    cCount->Change = [this] { cCount_Change(); };
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load(const QStringList &arguments)
+{
+    StartUp(arguments);
+}
+
+QString Form1::CommandLinePath(const QStringList &arguments)
+{
+    // The system hands the arguments over already split, so the first one is the first word
+    // whole, blanks and all: a path with blanks in it opens.
+    return arguments.size() > 1 ? arguments.at(1) : QString();
+}
+
+void Form1::StartUp(const QStringList &arguments)
+{
+    m_.Contacts = ContactList(1);
+    SetContact(m_.Contacts, DefaultName, DefaultAddress, DefaultPhone, 0);
+    ShowDefaults();
+    m_.FileName = Module1::NoName;
+    m_.Modified = false;
+    m_.HelpFile = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                           QStringLiteral("/velmarin.hlp"));
+
+    const QString path = CommandLinePath(arguments).trimmed();
+    if (path.size() <= 4)
+        return;
+    if (!QFileInfo(path).isFile()) {
+        MsgBox(QStringLiteral("File not found"), MsgStyle::Exclamation, QStringLiteral("Open"));
+        return;
+    }
+    documents_.LoadFile(path);
+    if (m_.Aborted) {
+        m_.Aborted = false;
+        m_.FileName = Module1::NoName;
+    } else {
+        m_.FileName = path;
+    }
+    m_.Modified = false;
+    m_.CurIndex = 0;
+    ShowContact(0);
+    UpdateCounter();
+}
+
+void Form1::ShowDefaults()
+{
+    fField[0]->setCaption(DefaultName);
+    fField[1]->setCaption(DefaultAddress);
+    telField->setCaption(DefaultPhone);
+}
+
+void Form1::ShowContact(int16_t index)
+{
+    const Contact &c = m_.Contacts.at(static_cast<std::size_t>(index));
+    fField[0]->setCaption(fieldText(c.Name));
+    fField[1]->setCaption(fieldText(c.Address));
+    telField->setCaption(fieldText(c.Phone));
+}
+
+void Form1::StoreCurrent()
+{
+    SetContact(m_.Contacts, fField[0]->Caption(), fField[1]->Caption(), telField->Caption(),
+               m_.CurIndex);
+}
+
+void Form1::UpdateCounter()
+{
+    cCount->setCaption(QString::number(m_.CurIndex + 1) + QStringLiteral(" / ") +
+                       QString::number(m_.Contacts.size()));
+}
+
+void Form1::fField_Change(int Index)
+{
+    Label &field = *fField[static_cast<std::size_t>(Index)];
+    if (field.Width() > 3615)
+        field.setWidth(3615);
+    const float limit = Index == 0 ? 255 : 435;
+    if (field.Height() > limit)
+        field.setHeight(limit);
+}
+
+void Form1::telField_Change()
+{
+    if (telField->Width() > 2700)
+        telField->setWidth(2700);
+    if (telField->Height() > 255)
+        telField->setHeight(255);
+}
+
+void Form1::cCount_Change()
+{
+    cCount->setLeft(4500 - cCount->Width());
+}
+
+void Form1::step(int16_t index)
+{
+    m_.CurIndex = index;
+    ShowContact(m_.CurIndex);
+    UpdateCounter();
+}
+
+void Form1::Label2_Click()
+{
+    if (m_.CurIndex > 0)
+        step(static_cast<int16_t>(m_.CurIndex - 1));
+}
+
+void Form1::Label4_Click()
+{
+    if (m_.CurIndex < m_.lastIndex())
+        step(static_cast<int16_t>(m_.CurIndex + 1));
+}
+
+void Form1::Label1_Click()
+{
+    // Indices are 16-bit: a full list cannot take another record, nor count it.
+    if (m_.Contacts.size() >= static_cast<std::size_t>(MaxRecords)) {
+        MsgBox(QStringLiteral("Contact list is full"), MsgStyle::Exclamation,
+               QStringLiteral("Add"));
+        return;
+    }
+    m_.Modified = true;
+    StoreCurrent();
+    m_.CurIndex = InsertPosition(m_.Contacts, DefaultName);
+    m_.Contacts.emplace_back();
+    if (m_.CurIndex < m_.lastIndex())
+        OpenGap(m_.Contacts, m_.CurIndex);
+    ResetContact(m_.Contacts, m_.CurIndex);
+    ShowContact(m_.CurIndex);
+    UpdateCounter();
+}
+
+void Form1::Label7_Click()
+{
+    if (m_.lastIndex() < 1)
+        return;
+    if (m_.CurIndex < m_.lastIndex())
+        CloseGap(m_.Contacts, m_.CurIndex);
+    else
+        m_.CurIndex = static_cast<int16_t>(m_.CurIndex - 1);
+    m_.Contacts.pop_back();
+    UpdateCounter();
+    m_.Modified = true;
+    ShowContact(m_.CurIndex);
+}
+
+void Form1::Label5_Click()
+{
+    setWindowState(1);
+}
+
+void Form1::Label6_Click()
+{
+    documents_.ExitCommand();
+}
+
+void Form1::Label8_Click()
+{
+    findDialog().showDialog();
+}
+
+void Form1::fField_DblClick(int Index)
+{
+    editor().fField_DblClick(Index);
+}
+
+void Form1::telField_DblClick()
+{
+    editor().telField_DblClick();
+}
+
+void Form1::Form_KeyDown(int KeyCode, int)
+{
+    const int16_t last = m_.lastIndex();
+    const int16_t cur = m_.CurIndex;
+    switch (KeyCode) {
+    case Vk::Up:
+    case Vk::Right:
+        if (cur < last)
+            step(static_cast<int16_t>(cur + 1));
+        break;
+    case Vk::Down:
+    case Vk::Left:
+        if (cur > 0)
+            step(static_cast<int16_t>(cur - 1));
+        break;
+    case Vk::PageUp:
+        if (last - cur > 9)
+            step(static_cast<int16_t>(cur + 10));
+        break;
+    case Vk::PageDown:
+        if (cur > 9)
+            step(static_cast<int16_t>(cur - 10));
+        break;
+    case Vk::Home:
+        step(0);
+        break;
+    case Vk::End:
+        step(last);
+        break;
+    case Vk::Delete:
+        Label7_Click();
+        break;
+    case Vk::Insert:
+        Label1_Click();
+        break;
+    case Vk::F3:
+        Label8_Click();
+        break;
+    case Vk::N:
+    case Vk::F5:
+        fField_DblClick(0);
+        break;
+    case Vk::A:
+    case Vk::F6:
+        fField_DblClick(1);
+        break;
+    case Vk::T:
+    case Vk::F7:
+        telField_DblClick();
+        break;
+    case Vk::F2:
+        documents_.SaveCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::Form_MouseDown(int Button, int, float X, float Y)
+{
+    if (Button == 2) {
+        Form3 &menu = fileMenu();
+        menu.setTop(Top() + Y);
+        menu.setLeft(Left() + X);
+        menu.Show();
+        return;
+    }
+    dragFrom(QCursor::pos());
+}
+
+void Form1::Form_GotFocus()
+{
+    if (form4_)
+        form4_->Hide();
+}
+
+Form2 &Form1::editor()
+{
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(m_, *this, *this, *fField[0], *fField[1], *telField);
+    return *form2_;
+}
+
+Form3 &Form1::fileMenu()
+{
+    if (!form3_)
+        form3_ = std::make_unique<Form3>(documents_);
+    return *form3_;
+}
+
+Form4 &Form1::findDialog()
+{
+    if (!form4_)
+        form4_ = std::make_unique<Form4>(m_, *this);
+    return *form4_;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window system (a key, the session ending): the same as the close button.
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    Label6_Click();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "checkbox.h"
+#include "display.h"
+#include "documents.h"
+#include "form.h"
+#include "label.h"
+#include "module1.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class Form2;
+class Form3;
+class Form4;
+
+// The main window: one record at a time, a counter, and a row of label buttons.
+class Form1 : public Form, public RecordDisplay
+{
+public:
+    // endProgram ends the run once the prompt allows it; by default it closes every window and
+    // leaves the event loop.
+    explicit Form1(Module1 &state, std::function<void()> endProgram = {});
+    ~Form1() override;
+
+    // Runs the start-up before the window is first shown; arguments as the program got them.
+    void Form_Load(const QStringList &arguments);
+    void StartUp(const QStringList &arguments);
+    static QString CommandLinePath(const QStringList &arguments);
+
+    void ShowDefaults() override;
+    void ShowContact(int16_t index) override;
+    void StoreCurrent() override;
+    void UpdateCounter() override;
+
+    void Label1_Click(); // Add
+    void Label2_Click(); // previous
+    void Label4_Click(); // next
+    void Label5_Click(); // minimise
+    void Label6_Click(); // close
+    void Label7_Click(); // Delete
+    void Label8_Click(); // Find
+    void fField_DblClick(int Index);
+    void telField_DblClick();
+
+    void Form_KeyDown(int KeyCode, int Shift) override;
+    void Form_MouseDown(int Button, int Shift, float X, float Y) override;
+    void Form_GotFocus() override;
+
+    Documents &documents() { return documents_; }
+    // The pop-up windows, made at their first use.
+    Form2 &editor();
+    Form3 &fileMenu();
+    Form4 &findDialog();
+    bool hasFindDialog() const { return form4_ != nullptr; }
+    bool hasFileMenu() const { return form3_ != nullptr; }
+    bool hasEditor() const { return form2_ != nullptr; }
+
+    Label *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8;
+    Label *cCount, *Label3, *telField;
+    std::array<Label *, 2> fField;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fField_Change(int Index);
+    void telField_Change();
+    void cCount_Change();
+    void step(int16_t index);
+
+    Module1 &m_;
+    Documents documents_;
+    bool ending_ = false;
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<Form3> form3_;
+    std::unique_ptr<Form4> form4_;
+};

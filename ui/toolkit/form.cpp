@@ -1,0 +1,175 @@
+#include "form.h"
+
+#include "keys.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+QColor colorFromCode(uint32_t code)
+{
+    if (code & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        return (code & 0xFFu) == (SystemWindow & 0xFFu) ? palette.color(QPalette::Base)
+                                                        : palette.color(QPalette::Text);
+    }
+    return QColor(static_cast<int>(code & 0xFF), static_cast<int>((code >> 8) & 0xFF),
+                  static_cast<int>((code >> 16) & 0xFF));
+}
+
+Form::Form(bool showInTaskbar)
+    : QWidget(nullptr, Qt::FramelessWindowHint | (showInTaskbar ? Qt::Window : Qt::Tool))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colorFromCode(SystemWindow));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Form::setPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void Form::setClientSize(float widthTwips, float heightTwips)
+{
+    setFixedSize(toPixels(widthTwips), toPixels(heightTwips));
+}
+
+void Form::addLine(float x1, float y1, float x2, float y2)
+{
+    lines_.push_back({x1, y1, x2, y2});
+    update();
+}
+
+float Form::Left() const
+{
+    return toTwips(pos().x());
+}
+
+float Form::Top() const
+{
+    return toTwips(pos().y());
+}
+
+void Form::setLeft(float twips)
+{
+    move(toPixels(twips), pos().y());
+}
+
+void Form::setTop(float twips)
+{
+    move(pos().x(), toPixels(twips));
+}
+
+float Form::Width() const
+{
+    return toTwips(width());
+}
+
+float Form::Height() const
+{
+    return toTwips(height());
+}
+
+void Form::setWidth(float twips)
+{
+    setFixedWidth(toPixels(twips));
+}
+
+void Form::setHeight(float twips)
+{
+    setFixedHeight(toPixels(twips));
+}
+
+void Form::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::Hide()
+{
+    if (isVisible())
+        hide();
+}
+
+void Form::setWindowState(int state)
+{
+    if (state == 1)
+        showMinimized();
+    else
+        showNormal();
+}
+
+int Form::windowStateCode() const
+{
+    return isMinimized() ? 1 : 0;
+}
+
+void Form::dragFrom(const QPoint &globalPress)
+{
+    // The window system moves the window as if its title bar were dragged; where it cannot
+    // (an X server without a window manager), the window follows the pointer itself.
+    if (QWindow *w = windowHandle(); w && w->startSystemMove())
+        return;
+    dragging_ = true;
+    dragPointer_ = globalPress;
+    dragWindow_ = pos();
+}
+
+void Form::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!picture_.isNull())
+        painter.drawPixmap(0, 0, picture_);
+    painter.setPen(QPen(colorFromCode(SystemWindowText), 1));
+    for (const LineSpec &l : lines_)
+        painter.drawLine(toPixels(l.x1), toPixels(l.y1), toPixels(l.x2), toPixels(l.y2));
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    const bool active = isActiveWindow();
+    if (active == wasActive_)
+        return;
+    wasActive_ = active;
+    if (active)
+        Form_GotFocus();
+    else
+        Form_LostFocus();
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    Form_KeyDown(virtualKeyCode(*event), shiftState(event->modifiers()));
+}
+
+void Form::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    Form_MouseDown(mouseButtonCode(event->button()), shiftState(event->modifiers()),
+                   static_cast<float>(at.x()) * TwipsPerPixel,
+                   static_cast<float>(at.y()) * TwipsPerPixel);
+}
+
+void Form::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging_)
+        move(dragWindow_ + (event->globalPosition().toPoint() - dragPointer_));
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragging_ && event->buttons() == Qt::NoButton)
+        dragging_ = false;
+}

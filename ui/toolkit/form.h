@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include <vector>
+
+// A borderless top-level window painted with a picture, placed and sized in twips. The window's
+// own events reach the virtual handlers below; its controls report theirs through callbacks.
+class Form : public QWidget
+{
+public:
+    explicit Form(bool showInTaskbar);
+
+    void setPicture(const QPixmap &picture);
+    void setClientSize(float widthTwips, float heightTwips);
+    // A line drawn over the picture, in the window's twips.
+    void addLine(float x1, float y1, float x2, float y2);
+
+    // Screen position and size, in twips.
+    float Left() const;
+    float Top() const;
+    void setLeft(float twips);
+    void setTop(float twips);
+    float Width() const;
+    float Height() const;
+    void setWidth(float twips);
+    void setHeight(float twips);
+
+    // Shows the window without an owner and makes it the active one.
+    void Show();
+    // Hiding a hidden window does nothing.
+    void Hide();
+    // 0 normal, 1 minimised.
+    void setWindowState(int state);
+    int windowStateCode() const;
+
+    // Lets the window follow the pointer until the button that `event` pressed is released.
+    void dragFrom(const QPoint &globalPress);
+
+protected:
+    virtual void Form_GotFocus() {}
+    virtual void Form_LostFocus() {}
+    virtual void Form_KeyDown(int KeyCode, int Shift)
+    {
+        Q_UNUSED(KeyCode);
+        Q_UNUSED(Shift);
+    }
+    virtual void Form_MouseDown(int Button, int Shift, float X, float Y)
+    {
+        Q_UNUSED(Button);
+        Q_UNUSED(Shift);
+        Q_UNUSED(X);
+        Q_UNUSED(Y);
+    }
+
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    struct LineSpec {
+        float x1, y1, x2, y2;
+    };
+    QPixmap picture_;
+    std::vector<LineSpec> lines_;
+    bool wasActive_ = false;
+    // The follow-the-pointer drag, where the window system does not move the window itself.
+    bool dragging_ = false;
+    QPoint dragPointer_;
+    QPoint dragWindow_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+// A transparent text label placed in twips within its window. With auto-size on it takes the
+// size of its caption (no wrapping; only line breaks in the text add lines), and its Change
+// callback runs inside the caption assignment, after that resize. Labels never take the focus.
+// A release is reported to the label that took the press, wherever the pointer is then.
+class Label : public QWidget
+{
+public:
+    Label(QWidget *window, const QString &caption, float left, float top, float width, float height,
+          bool autoSize);
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString &caption);
+
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    void setLeft(float twips);
+    void setTop(float twips);
+    void setWidth(float twips);
+    void setHeight(float twips);
+
+    QColor ForeColor() const { return foreColor_; }
+    void setForeColor(const QColor &color);
+    void setForeColor(uint32_t code);
+
+    // The character set of the original fonts has no counterpart here: any installed face with
+    // the script's letters serves. The size stays until the next caption assignment.
+    void setFontSpec(const QString &family, qreal pointSize, bool bold, bool italic = false);
+    qreal FontSize() const { return font().pointSizeF(); }
+    bool FontBold() const { return font().bold(); }
+    bool FontItalic() const { return font().italic(); }
+    void setFontItalic(bool italic);
+
+    using MouseHandler = std::function<void(int Button, int Shift, float X, float Y)>;
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    std::function<void()> Change;
+    MouseHandler MouseDown;
+    MouseHandler MouseUp;
+    MouseHandler MouseMove;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void applyGeometry();
+    void fitToCaption();
+    void report(const MouseHandler &handler, QMouseEvent *event);
+
+    QString caption_;
+    float left_, top_, width_, height_;
+    bool autoSize_;
+    QColor foreColor_;
+};
+
+// The lines of a caption: CR LF, a lone CR and a lone LF each end a line.
+QStringList captionLines(const QString &caption);

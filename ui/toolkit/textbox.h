@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// A text box placed in twips. A multi-line box has no scroll bars; its line breaks are CR LF to
+// the program, whatever the editor uses inside. KeyPress sees every typed character first (13
+// Enter, 27 Esc) and may set the code to 0 to keep the key from the box.
+class TextBox : public QWidget
+{
+public:
+    TextBox(QWidget *window, bool multiLine, bool border, float left, float top, float width,
+            float height);
+
+    QString Text() const;
+    void setText(const QString &text);
+    // Selects the whole text, the caret at its end.
+    void SelectAll();
+    void SetFocus();
+    bool hasTextFocus() const;
+
+    void setBackColor(uint32_t code);
+    void setFontSpec(const QString &family, qreal pointSize, bool bold);
+    void setFontSize(qreal pointSize);
+    void setFontBold(bool bold);
+    void setWidth(float twips);
+    void setHeight(float twips);
+    float Width() const;
+    float Height() const;
+
+    QWidget *editor() const { return editor_; }
+
+    std::function<void(int &KeyAscii)> KeyPress;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *editor_;
+    QLineEdit *line_ = nullptr;
+    QPlainTextEdit *plain_ = nullptr;
+};
