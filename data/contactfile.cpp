@@ -105,23 +105,36 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
     return result;
 }
 
-SaveResult writeContactFile(const QString &path, const ContactList &list, const CodePage &page)
+SaveResult writeContactFile(const QString &path, const ContactList &list, const CodePage &page,
+                            const std::function<void()> &beforeCommit)
 {
     SaveResult result;
     const QByteArray bytes = encodeContacts(list, page, result.lossy);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that each write below reaches the file at once and a failing one reports
+    // its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = file.errorString();
         return result;
     }
     // commit() alone can put a short file in place (a write cut off at a size limit), so every
-    // byte written and the flush are checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // byte written and the flush are checked first. A short write carries no error of its own:
+    // the rest is written again, and that attempt gives the system's reason.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.flush()) {
         result.error = file.errorString();
         file.cancelWriting();
         file.commit();
         return result;
     }
+    if (beforeCommit)
+        beforeCommit();
     if (!file.commit()) {
         result.error = file.errorString();
         return result;

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The contact file: a 2-byte little-endian header holding the last index, then the records back
@@ -36,5 +37,8 @@ struct SaveResult {
 };
 // Writes the whole list to a temporary file beside the target and puts it in place only when all
 // of it is on disk, so a failure leaves the old file as it was and no stray file behind.
+// beforeCommit, when given, runs once every byte is written and right before the file is put in
+// place: the moment a crash would hurt most, where tests stop a save.
 SaveResult writeContactFile(const QString &path, const ContactList &list,
-                            const CodePage &page = CodePage::active());
+                            const CodePage &page = CodePage::active(),
+                            const std::function<void()> &beforeCommit = {});

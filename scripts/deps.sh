@@ -6,11 +6,23 @@ set -euo pipefail
 velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
                        fonts-liberation fonts-dejavu-core qt6-qpa-plugins)
 velmarin_packages_test=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev
-                        libbenchmark-dev clang-format e2fsprogs libcap2-bin)
+                        libbenchmark-dev clang-format e2fsprogs libcap2-bin
+                        desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file
+                        libglib2.0-bin)
+velmarin_packages_packaging=(dpkg-dev file)
 
 velmarin_install() {
     local wanted=("${velmarin_packages_run[@]}")
     [ "${1:-test}" = run ] || wanted+=("${velmarin_packages_test[@]}")
+    velmarin_install_list "${wanted[@]}"
+}
+
+velmarin_install_packaging() {
+    velmarin_install_list "${velmarin_packages_packaging[@]}"
+}
+
+velmarin_install_list() {
+    local wanted=("$@")
     local missing=()
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Velmarin and runs the whole test suite: unit and widget tests, the real-window suite
-# under Xvfb, and the format check. Screenshots and logs go to artifacts/.
+# Builds Velmarin and runs the whole test suite: the format check, the unit and widget tests, the
+# real-window suite under Xvfb, the installation and the Debian package, the same unit and widget tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the loader. Screenshots and logs go
+# to artifacts/. FUZZ_SECONDS (default 60) bounds the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -8,17 +10,56 @@ velmarin_install test
 
 jobs=$(nproc)
 mkdir -p artifacts
+failed=()
 
-echo "== build (warnings are errors)"
+stage() { echo; echo "== $*"; }
+
+stage "format"
+clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h')
+
+stage "build (warnings are errors)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_WERROR=ON -DVELMARIN_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 
-echo "== format"
-files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find app data ui tests bench -name '*.cpp' -o -name '*.h')
-clang-format --dry-run -Werror $files
+stage "unit and widget tests"
+ctest --test-dir build --output-on-failure -j"$jobs" || failed+=("unit and widget tests")
 
-echo "== unit and widget tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+stage "real-window tests"
+tests/e2e/run.sh build/velmarin artifacts/e2e || failed+=("real-window tests")
 
-echo "== real-window tests"
-tests/e2e/run.sh build/velmarin artifacts/e2e
+stage "installation and Debian package"
+tests/package/run.sh build artifacts/package || failed+=("installation and package")
+
+stage "unit and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMARIN_SANITIZE=ON \
+    -DVELMARIN_WERROR=ON -DVELMARIN_TESTS=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" || failed+=("sanitizer tests")
+
+stage "fuzzing the loader for ${FUZZ_SECONDS:-60} s"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_FUZZ=ON \
+    -DVELMARIN_TESTS=OFF >/dev/null
+cmake --build build-fuzz --target fuzz_loader -j"$jobs"
+corpus=$(mktemp -d)
+# Inputs that once found a fault run first, as regression cases.
+if build-fuzz/fuzz_loader -runs=0 tests/fuzz/regressions tests/fuzz/seeds &&
+   build-fuzz/fuzz_loader -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 \
+       -artifact_prefix=artifacts/fuzz- -print_final_stats=1 "$corpus" tests/fuzz/seeds \
+       > artifacts/fuzz.log 2>&1; then
+    echo "fuzzing found nothing ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' artifacts/fuzz.log))"
+else
+    tail -n 40 artifacts/fuzz.log || true
+    echo "fuzzing found a fault: the input is in artifacts/fuzz-*; keep it in tests/fuzz/regressions"
+    failed+=("fuzzing")
+fi
+rm -rf "$corpus"
+
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+    printf 'FAILED: %s\n' "${failed[@]}"
+    exit 1
+fi
+echo "all test stages passed"

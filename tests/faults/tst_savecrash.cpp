@@ -1,0 +1,109 @@
+// A save killed at any moment leaves exactly the old file or exactly the new one, and nothing
+// else in the folder.
+#include "contactfile.h"
+#include "recordlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+ContactList makeList(int count, const QString &prefix)
+{
+    ContactList list(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        SetContact(list, prefix + QString::number(i), QStringLiteral("Street %1\r\nTown").arg(i),
+                   QString::number(1000 + i), static_cast<int16_t>(i));
+    return list;
+}
+
+QByteArray image(const ContactList &list)
+{
+    bool lossy = false;
+    return encodeContacts(list, CodePage::active(), lossy);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SaveCrash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedBeforeCommit_leavesOldFileAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.vmr"));
+        const ContactList oldList = makeList(3, QStringLiteral("Old "));
+        QVERIFY(writeContactFile(path, oldList).ok);
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            writeContactFile(path, makeList(2000, QStringLiteral("New ")), CodePage::active(),
+                             [] { raise(SIGSTOP); });
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, WUNTRACED), child);
+        QVERIFY2(WIFSTOPPED(status), "the save did not reach the point before its commit");
+        kill(child, SIGKILL);
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+
+        QCOMPARE(readAll(path), image(oldList));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("list.vmr")});
+    }
+
+    void killedAtRandomMoments_fileIsOldOrNewWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.vmr"));
+        const ContactList oldList = makeList(5, QStringLiteral("Old "));
+        const ContactList newList = makeList(20000, QStringLiteral("New "));
+        const QByteArray oldBytes = image(oldList);
+        const QByteArray newBytes = image(newList);
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<int> delayMicroseconds(0, 40000);
+        int sawOld = 0;
+        int sawNew = 0;
+        for (int round = 0; round < 40; ++round) {
+            QVERIFY(writeContactFile(path, oldList).ok);
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                writeContactFile(path, newList);
+                _exit(0);
+            }
+            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+
+            const QByteArray now = readAll(path);
+            QVERIFY2(now == oldBytes || now == newBytes, "the file is neither the old nor the new");
+            (now == oldBytes ? sawOld : sawNew)++;
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{QStringLiteral("list.vmr")});
+        }
+        qInfo("killed %d saves before and %d after their commit", sawOld, sawNew);
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveCrash)
+#include "tst_savecrash.moc"

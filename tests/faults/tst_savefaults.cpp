@@ -1,0 +1,179 @@
+// Saves that fail on the way to the disk, through the program's own Save command: each ends with
+// the message shown, the old file as it was, no stray file, and the document still modified.
+#include "contactfile.h"
+#include "form1.h"
+#include "recordlist.h"
+#include "scriptedinteraction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+// Root writes into any folder; this takes that power away for a while and gives it back.
+class WithoutDacOverride
+{
+public:
+    WithoutDacOverride()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        ok_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutDacOverride()
+    {
+        if (ok_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
+
+} // namespace
+
+class SaveFaults : public QObject
+{
+    Q_OBJECT
+
+    struct Document {
+        QTemporaryDir dir;
+        QString folder;
+        QString path;
+        QByteArray oldBytes;
+        Module1 state;
+        std::unique_ptr<Form1> form;
+        ScriptedInteraction script;
+        std::unique_ptr<ScopedInteraction> scope;
+
+        Document()
+        {
+            folder = dir.filePath(QStringLiteral("contacts"));
+            QDir().mkpath(folder);
+            path = folder + QStringLiteral("/list.vmr");
+            ContactList list(3);
+            for (int i = 0; i < 3; ++i)
+                SetContact(list, QStringLiteral("Person %1").arg(i), QStringLiteral("Street"),
+                           QStringLiteral("555"), static_cast<int16_t>(i));
+            writeContactFile(path, list);
+            oldBytes = readAll(path);
+            scope = std::make_unique<ScopedInteraction>(script);
+            form = std::make_unique<Form1>(state, [] {});
+            form->Form_Load({QStringLiteral("velmarin"), path});
+            form->Label1_Click(); // a new record: the document is modified
+        }
+
+        void saveAndExpectFailure()
+        {
+            script.requests.clear();
+            form->documents().SaveCommand();
+            const auto shown = script.messages();
+            QCOMPARE(shown.size(), std::size_t(1));
+            QCOMPARE(shown[0].title, QStringLiteral("Error"));
+            QCOMPARE(shown[0].style, 48);
+            QVERIFY2(shown[0].text.startsWith(QStringLiteral("Error occurred while saving file !\n\n")),
+                     qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.size() > 36, "the system's reason is missing");
+            QVERIFY(state.Modified);
+        }
+    };
+
+private slots:
+    void fileSizeLimit()
+    {
+        Document doc;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = static_cast<rlim_t>(doc.oldBytes.size() + 100); // the new list is larger
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        doc.saveAndExpectFailure();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+        QCOMPARE(readAll(doc.path), doc.oldBytes);
+        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+    }
+
+    void folderVanished()
+    {
+        Document doc;
+        QVERIFY(QDir(doc.folder).removeRecursively());
+        doc.saveAndExpectFailure();
+        QVERIFY(!QFileInfo::exists(doc.folder));
+    }
+
+    void directoryInPlaceOfFile()
+    {
+        Document doc;
+        QVERIFY(QFile::remove(doc.path));
+        QVERIFY(QDir().mkdir(doc.path));
+        doc.saveAndExpectFailure();
+        QVERIFY(QFileInfo(doc.path).isDir());
+        QVERIFY(entries(doc.path).isEmpty());
+        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+    }
+
+    void folderRefusesWrites()
+    {
+        Document doc;
+        QVERIFY(QFile::setPermissions(doc.folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup));
+        std::unique_ptr<WithoutDacOverride> dropped;
+        if (geteuid() == 0) {
+            dropped = std::make_unique<WithoutDacOverride>();
+            if (!dropped->ok())
+                QSKIP("running as root and CAP_DAC_OVERRIDE cannot be dropped here");
+        }
+        doc.saveAndExpectFailure();
+        dropped.reset();
+        QFile::setPermissions(doc.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readAll(doc.path), doc.oldBytes);
+        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+    }
+
+    void afterAFailure_theNextSaveWorks()
+    {
+        Document doc;
+        QVERIFY(QFile::remove(doc.path));
+        QVERIFY(QDir().mkdir(doc.path));
+        doc.saveAndExpectFailure();
+        QVERIFY(QDir().rmdir(doc.path));
+        doc.script.requests.clear();
+        doc.form->documents().SaveCommand();
+        QVERIFY(doc.script.messages().empty());
+        QVERIFY(!doc.state.Modified);
+        QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 270 * 4));
+    }
+};
+
+QTEST_MAIN(SaveFaults)
+#include "tst_savefaults.moc"
