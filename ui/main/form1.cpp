@@ -108,7 +108,12 @@ void Form1::StartUp(const QStringList &arguments)
     m_.HelpFile = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
                                            QStringLiteral("/velmarin.hlp"));
 
-    const QString path = CommandLinePath(arguments).trimmed();
+    QString path = CommandLinePath(arguments);
+    // Only blanks are trimmed: any other character may be part of a name.
+    while (path.startsWith(QLatin1Char(' ')))
+        path.remove(0, 1);
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
     if (path.size() <= 4)
         return;
     if (!QFileInfo(path).isFile()) {
