@@ -17,6 +17,14 @@ Form2::Form2(Module1 &state, RecordDisplay &display, Form &mainWindow, Label &na
     Text1->LostFocus = [this] { Text1_LostFocus(); };
 }
 
+// Destroying an open editor hides it and takes the focus from its text box after this part of
+// the window is gone: the box must no longer report to it.
+Form2::~Form2()
+{
+    Text1->KeyPress = nullptr;
+    Text1->LostFocus = nullptr;
+}
+
 QString withoutTrailingSpaces(const QString &text)
 {
     qsizetype end = text.size();

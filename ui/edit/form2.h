@@ -13,6 +13,7 @@ class Form2 : public Form
 public:
     Form2(Module1 &state, RecordDisplay &display, Form &mainWindow, Label &name, Label &address,
           Label &phone);
+    ~Form2() override;
 
     void fField_DblClick(int Index);
     void telField_DblClick();

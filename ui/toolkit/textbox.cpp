@@ -40,8 +40,10 @@ QString TextBox::Text() const
 {
     if (line_)
         return line_->text();
-    QString text = plain_->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The document's own text: toPlainText() would also turn no-break spaces into spaces.
+    QString text = plain_->document()->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
+    text.replace(QChar(QChar::LineSeparator), QLatin1String("\r\n"));
     return text;
 }
 
