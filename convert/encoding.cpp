@@ -1,0 +1,258 @@
+#include "encoding.h"
+
+#include <QStringDecoder>
+
+namespace
+{
+
+QString lowerName(const QString &name)
+{
+    return name.trimmed().toLower();
+}
+
+bool isUtf8Name(const QString &lower)
+{
+    return lower == QLatin1String("utf-8") || lower == QLatin1String("utf8");
+}
+
+// How long the sequence that starts with `lead` is, and the range its second byte must lie in;
+// 0 for a byte that cannot start one.
+int sequenceLength(unsigned char lead, unsigned char &low, unsigned char &high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F; // no surrogates
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+TextEncoding TextEncoding::utf8(bool bom)
+{
+    TextEncoding e;
+    e.bom_ = bom;
+    return e;
+}
+
+std::optional<TextEncoding> TextEncoding::codePage(std::shared_ptr<const CodePage> page)
+{
+    if (!page)
+        return std::nullopt;
+    for (int b = 0; b < 0x80; ++b) {
+        if (page->toUnit(static_cast<unsigned char>(b)) != b)
+            return std::nullopt;
+    }
+    TextEncoding e;
+    e.page_ = std::move(page);
+    return e;
+}
+
+std::optional<TextEncoding> TextEncoding::byName(const QString &name)
+{
+    const QString lower = lowerName(name);
+    if (isUtf8Name(lower))
+        return utf8(false);
+    if (lower == QLatin1String("utf-8-bom") || lower == QLatin1String("utf8-bom"))
+        return utf8(true);
+    return codePage(std::shared_ptr<const CodePage>(CodePage::byName(name.trimmed())));
+}
+
+QString TextEncoding::name() const
+{
+    if (page_)
+        return page_->name();
+    return bom_ ? QStringLiteral("utf-8-bom") : QStringLiteral("utf-8");
+}
+
+char *TextEncoding::write(char *p, QStringView text, QString *missing) const
+{
+    if (!page_)
+        return writeUtf8(p, text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        bool lossy = false;
+        *p++ = static_cast<char>(page_->toByte(unit, lossy));
+        if (!lossy)
+            continue;
+        // A character outside the 16-bit range is two units but one '?'.
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            length = 2;
+        const QStringView character = text.mid(i, length);
+        if (missing && !missing->contains(character))
+            missing->append(character);
+        i += length - 1;
+    }
+    return p;
+}
+
+void TextEncoding::append(QByteArray &out, QStringView text, QString *missing) const
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * maxBytesPerUnit());
+    out.truncate(write(out.data() + start, text, missing) - out.constData());
+}
+
+QByteArray TextEncoding::encode(QStringView text, QString *missing) const
+{
+    QByteArray out;
+    append(out, text, missing);
+    return out;
+}
+
+std::optional<QString> TextEncoding::decode(QByteArrayView bytes) const
+{
+    if (!page_) {
+        if (firstBadUtf8(bytes) >= 0)
+            return std::nullopt;
+        return QString::fromUtf8(bytes);
+    }
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(page_->toUnit(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+char *writeUtf8(char *out, QStringView text)
+{
+    // No unit takes more than 3 bytes; a surrogate pair takes 4.
+    auto *p = reinterpret_cast<unsigned char *>(out);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (u < 0x80) {
+            *p++ = static_cast<unsigned char>(u);
+            continue;
+        }
+        if (u < 0x800) {
+            *p++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+            *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            u = QChar::surrogateToUcs4(static_cast<char16_t>(u), text[++i].unicode());
+            *p++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+            *p++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+        } else {
+            if (QChar::isSurrogate(u))
+                u = 0xFFFD;
+            *p++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+        }
+        *p++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    }
+    return reinterpret_cast<char *>(p);
+}
+
+qsizetype firstBadUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        unsigned char low = 0;
+        unsigned char high = 0;
+        const int length = sequenceLength(p[i], low, high);
+        if (length == 0 || i + length > size || p[i + 1] < low || p[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+int lineOfOffset(QByteArrayView bytes, qsizetype offset)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+InputText prepareInput(QByteArray raw, const std::optional<TextEncoding> &forced,
+                       const TextEncoding &fallback)
+{
+    InputText in;
+    const bool utf8Bom = raw.startsWith("\xEF\xBB\xBF");
+    if (forced) {
+        in.encoding = forced;
+        if (forced->isUtf8() && utf8Bom)
+            raw.remove(0, 3);
+    } else if (utf8Bom) {
+        raw.remove(0, 3);
+        in.encoding = TextEncoding::utf8();
+    } else if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(raw.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                          : QStringConverter::Utf16BE);
+        const QString text = decoder.decode(raw);
+        if (decoder.hasError() || raw.size() % 2 != 0) {
+            in.error = QStringLiteral("the text is not valid UTF-16");
+            return in;
+        }
+        raw = text.toUtf8();
+        in.encoding = TextEncoding::utf8();
+    } else {
+        in.encoding = firstBadUtf8(raw) < 0 ? TextEncoding::utf8() : fallback;
+    }
+    if (in.encoding->isUtf8()) {
+        const qsizetype bad = firstBadUtf8(raw);
+        if (bad >= 0) {
+            in.encoding.reset();
+            const auto byte = static_cast<unsigned char>(raw[bad]);
+            in.error = QStringLiteral("the text is not valid UTF-8 (byte %1); name its encoding "
+                                      "with --encoding")
+                           .arg(QStringLiteral("0x") +
+                                QString::number(byte, 16).toUpper().rightJustified(2, u'0'));
+            in.errorLine = lineOfOffset(raw, bad);
+            return in;
+        }
+    }
+    in.bytes = std::move(raw);
+    return in;
+}
+
+std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known)
+{
+    const QString lower = lowerName(charset);
+    known = true;
+    if (isUtf8Name(lower))
+        return TextEncoding::utf8().decode(bytes);
+    QStringDecoder decoder(lower.toLatin1().constData());
+    if (!decoder.isValid()) {
+        known = false;
+        return std::nullopt;
+    }
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The text encodings of the files the converter exchanges: UTF-8 (with or without a byte order
+// mark) or a single-byte code page whose lower half is ASCII (windows-1251, koi8-r, ...).
+class TextEncoding
+{
+public:
+    static TextEncoding utf8(bool bom = false);
+    // Nothing when the code page does not keep ASCII as it is.
+    static std::optional<TextEncoding> codePage(std::shared_ptr<const CodePage> page);
+    // "utf-8", "utf-8-bom" or a single-byte code page's name; nothing for any other name.
+    static std::optional<TextEncoding> byName(const QString &name);
+
+    bool isUtf8() const { return !page_; }
+    bool writesBom() const { return bom_; }
+    QString name() const;
+
+    // The most bytes one 16-bit unit takes.
+    int maxBytesPerUnit() const { return page_ ? 1 : 3; }
+    // Writes the text at `p`, which has room for maxBytesPerUnit() bytes a unit, and returns
+    // the end. Every character the encoding cannot hold is written as '?' and added to
+    // `missing` once.
+    char *write(char *p, QStringView text, QString *missing = nullptr) const;
+    void append(QByteArray &out, QStringView text, QString *missing = nullptr) const;
+    QByteArray encode(QStringView text, QString *missing = nullptr) const;
+    // Nothing when the bytes are not valid in this encoding (only UTF-8 can fail).
+    std::optional<QString> decode(QByteArrayView bytes) const;
+
+private:
+    std::shared_ptr<const CodePage> page_; // none for UTF-8
+    bool bom_ = false;
+};
+
+// Writes the text in UTF-8 at `p`, which has room for 3 bytes a unit, and returns the end. A
+// lone surrogate becomes U+FFFD.
+char *writeUtf8(char *p, QStringView text);
+
+// The offset of the first byte that is not part of a well-formed UTF-8 sequence, or -1.
+qsizetype firstBadUtf8(QByteArrayView bytes);
+
+// The 1-based line on which the byte at `offset` stands; CR LF, LF and a lone CR each end a line.
+int lineOfOffset(QByteArrayView bytes, qsizetype offset);
+
+// A whole input file, ready for a reader that works on ASCII structure: its bytes without a byte
+// order mark, in an encoding that keeps ASCII as it is. The encoding is the forced one when
+// given; otherwise a byte order mark decides (UTF-8, or UTF-16 which is turned into UTF-8), then
+// valid UTF-8 is taken as UTF-8, and anything else as `fallback`.
+struct InputText {
+    QByteArray bytes;
+    std::optional<TextEncoding> encoding; // none when error is set
+    QString error;
+    int errorLine = 0;
+};
+InputText prepareInput(QByteArray raw, const std::optional<TextEncoding> &forced,
+                       const TextEncoding &fallback);
+
+// Bytes in a character set that a vCard names (CHARSET=...). Nothing when the name is unknown
+// or the bytes are not valid in it; `known` tells the two apart.
+std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known);
