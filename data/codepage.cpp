@@ -32,6 +32,10 @@ std::unique_ptr<CodePage> CodePage::byName(const QString &name)
         page->decode_[static_cast<std::size_t>(b)] = unit[0].unicode();
         page->encode_[unit[0].unicode()] = static_cast<unsigned char>(b);
     }
+    page->asciiAsIs_ = true;
+    for (int b = 0; b < 0x80; ++b)
+        if (page->decode_[static_cast<std::size_t>(b)] != b || page->encode_[b] != b)
+            page->asciiAsIs_ = false;
     return page;
 }
 

@@ -21,6 +21,9 @@ public:
     static constexpr const char *DefaultName = "windows-1251";
 
     QString name() const { return name_; }
+    // True when every byte below 0x80 stands for the unit of the same value and back, as in the
+    // windows code pages: the contact file then converts those without the tables.
+    bool asciiAsIs() const { return asciiAsIs_; }
     char16_t toUnit(unsigned char byte) const { return decode_[byte]; }
     // A unit the code page lacks becomes '?', and `lossy` is set.
     unsigned char toByte(char16_t unit, bool &lossy) const
@@ -36,4 +39,5 @@ private:
     QString name_;
     std::array<char16_t, 256> decode_{};
     std::unique_ptr<unsigned char[]> encode_;
+    bool asciiAsIs_ = false;
 };

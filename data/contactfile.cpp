@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,17 +15,49 @@
 namespace
 {
 
+// Saving and loading convert every unit of the list, padding included. When the code page keeps
+// the units below 0x80 as they are, every unit is first converted as if it were one of those, in a
+// plain loop that the compiler turns into vector instructions; then each group with a unit of 0x80
+// or above, tested as one 64-bit word (the masks read the same in either byte order), goes through
+// the tables.
 template <std::size_t N>
 void encodeField(const std::array<char16_t, N> &field, const CodePage &page, char *out, bool &lossy)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = static_cast<char>(page.toByte(field[i], lossy));
+    bool missing = false;
+    std::size_t i = 0;
+    if (page.asciiAsIs()) {
+        for (std::size_t k = 0; k < N; ++k)
+            out[k] = static_cast<char>(field[k]);
+        for (; i + 4 <= N; i += 4) {
+            uint64_t units;
+            std::memcpy(&units, field.data() + i, sizeof units);
+            if (units & 0xFF80FF80FF80FF80u)
+                for (std::size_t k = i; k < i + 4; ++k)
+                    out[k] = static_cast<char>(page.toByte(field[k], missing));
+        }
+    }
+    for (; i < N; ++i)
+        out[i] = static_cast<char>(page.toByte(field[i], missing));
+    if (missing)
+        lossy = true;
 }
 
 template <std::size_t N>
 void decodeField(const unsigned char *in, const CodePage &page, std::array<char16_t, N> &field)
 {
-    for (std::size_t i = 0; i < N; ++i)
+    std::size_t i = 0;
+    if (page.asciiAsIs()) {
+        for (std::size_t k = 0; k < N; ++k)
+            field[k] = in[k];
+        for (; i + 8 <= N; i += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, in + i, sizeof bytes);
+            if (bytes & 0x8080808080808080u)
+                for (std::size_t k = i; k < i + 8; ++k)
+                    field[k] = page.toUnit(in[k]);
+        }
+    }
+    for (; i < N; ++i)
         field[i] = page.toUnit(in[i]);
 }
 
@@ -61,25 +96,44 @@ QByteArray encodeContacts(const ContactList &list, const CodePage &page, bool &l
     return bytes;
 }
 
+namespace
+{
+
+// The last index a header holds, or -1 when it is outside 0 .. MaxRecords - 1.
+int lastIndexIn(const unsigned char *header)
+{
+    const auto last = static_cast<int16_t>(static_cast<uint16_t>(header[0] | (header[1] << 8)));
+    return last < 0 || last > MaxRecords - 1 ? -1 : last;
+}
+
+// Appends the `count` records that start at `in`.
+void appendRecords(ContactList &list, const unsigned char *in, qsizetype count,
+                   const CodePage &page)
+{
+    for (qsizetype i = 0; i < count; ++i, in += RecordBytes) {
+        Contact &c = list.emplace_back();
+        decodeField(in, page, c.Name);
+        decodeField(in + NameWidth, page, c.Address);
+        decodeField(in + NameWidth + AddressWidth, page, c.Phone);
+    }
+}
+
+} // namespace
+
 std::optional<ContactList> decodeContacts(QByteArrayView bytes, const CodePage &page)
 {
     if (bytes.size() < HeaderBytes)
         return std::nullopt;
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto header = static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
-    if (header < 0 || header > MaxRecords - 1)
+    const int last = lastIndexIn(in);
+    if (last < 0)
         return std::nullopt;
-    const qsizetype count = header + 1;
+    const qsizetype count = last + 1;
     if (bytes.size() < HeaderBytes + count * RecordBytes)
         return std::nullopt;
-    ContactList list(static_cast<std::size_t>(count));
-    in += HeaderBytes;
-    for (Contact &c : list) {
-        decodeField(in, page, c.Name);
-        decodeField(in + NameWidth, page, c.Address);
-        decodeField(in + NameWidth + AddressWidth, page, c.Phone);
-        in += RecordBytes;
-    }
+    ContactList list;
+    list.reserve(static_cast<std::size_t>(count));
+    appendRecords(list, in + HeaderBytes, count, page);
     return list;
 }
 
@@ -92,16 +146,44 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    // Read no further than the largest list a header can promise: trailing bytes play no part.
-    const QByteArray bytes = file.read(HeaderBytes + qsizetype(MaxRecords) * RecordBytes);
+    // The file is read some records at a time, each part decoded straight into the list: the
+    // whole file image is never held beside the list. As with a whole image, the header and the
+    // records it promises must all be there.
+    unsigned char header[HeaderBytes];
+    if (file.read(reinterpret_cast<char *>(header), HeaderBytes) != HeaderBytes)
+        return result;
+    const int last = lastIndexIn(header);
+    if (last < 0)
+        return result;
+    // Room for the largest list from the start, so that no Add has to move the whole list to a
+    // larger block (17 MB at the largest, more than a quarter of a frame). Room not yet used is
+    // not resident.
+    ContactList list;
+    list.reserve(MaxRecords);
+    constexpr qsizetype PartRecords = 128;
+    std::vector<unsigned char> part(PartRecords * RecordBytes);
+    auto *partBytes = reinterpret_cast<char *>(part.data());
+    for (qsizetype done = 0; done <= last;) {
+        const qsizetype count = std::min<qsizetype>(PartRecords, last + 1 - done);
+        if (file.read(partBytes, count * RecordBytes) != count * RecordBytes)
+            return result;
+        appendRecords(list, part.data(), count, page);
+        done += count;
+    }
+    // No further than the largest list a header can promise: trailing bytes play no part, but a
+    // read error among them fails the load, as it always has.
+    qint64 unread = qint64(MaxRecords - 1 - last) * RecordBytes;
+    while (unread > 0) {
+        const qint64 n = file.read(partBytes, std::min<qint64>(unread, qint64(part.size())));
+        if (n <= 0)
+            break;
+        unread -= n;
+    }
     if (file.error() != QFileDevice::NoError)
         return result;
-    auto decoded = decodeContacts(bytes, page);
-    if (!decoded)
-        return result;
     result.status = LoadStatus::Loaded;
-    result.lastIndex = static_cast<int16_t>(decoded->size() - 1);
-    result.contacts = std::move(*decoded);
+    result.lastIndex = static_cast<int16_t>(last);
+    result.contacts = std::move(list);
     return result;
 }
 
@@ -109,6 +191,14 @@ SaveResult writeContactFile(const QString &path, const ContactList &list, const 
                             const std::function<void()> &beforeCommit)
 {
     SaveResult result;
+    // A device, a pipe or a folder under that name is never replaced by a file: the new file
+    // would take its place (for root even that of a device such as /dev/null).
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        result.error = target.isDir() ? QStringLiteral("A folder of that name is in the way")
+                                      : QStringLiteral("It is not an ordinary file");
+        return result;
+    }
     const QByteArray bytes = encodeContacts(list, page, result.lossy);
     QSaveFile file(path);
     // Unbuffered, so that each write below reaches the file at once and a failing one reports

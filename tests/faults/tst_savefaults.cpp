@@ -14,10 +14,12 @@
 #include <csignal>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -99,8 +101,9 @@ class SaveFaults : public QObject
             QCOMPARE(shown.size(), std::size_t(1));
             QCOMPARE(shown[0].title, QStringLiteral("Error"));
             QCOMPARE(shown[0].style, 48);
-            QVERIFY2(shown[0].text.startsWith(QStringLiteral("Error occurred while saving file !\n\n")),
-                     qPrintable(shown[0].text));
+            QVERIFY2(
+                shown[0].text.startsWith(QStringLiteral("Error occurred while saving file !\n\n")),
+                qPrintable(shown[0].text));
             QVERIFY2(shown[0].text.size() > 36, "the system's reason is missing");
             QVERIFY(state.Modified);
         }
@@ -158,6 +161,19 @@ private slots:
         QFile::setPermissions(doc.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(readAll(doc.path), doc.oldBytes);
         QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+    }
+
+    void specialFileInPlaceOfFile_isLeftAsItIs()
+    {
+        Document doc;
+        const QString pipe = doc.folder + QStringLiteral("/pipe.vmr");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        doc.state.FileName = pipe;
+        doc.saveAndExpectFailure();
+        struct stat st {
+        };
+        QCOMPARE(stat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY2(S_ISFIFO(st.st_mode), "the pipe was replaced by a file");
     }
 
     void afterAFailure_theNextSaveWorks()
