@@ -16,7 +16,14 @@ std::unique_ptr<CodePage> CodePage::byName(const QString &name)
     std::unique_ptr<CodePage> page(new CodePage);
     page->name_ = name;
     page->encode_.reset(new unsigned char[0x10000]);
-    std::fill_n(page->encode_.get(), 0x10000, static_cast<unsigned char>('?'));
+    // A unit the code page lacks is stored as the code page's own '?': byte 0x3F in the code pages
+    // that extend ASCII, but not in all of them (0x6F in EBCDIC, where 0x3F is a control code).
+    QStringEncoder questionEncoder(encoded.constData());
+    const QByteArray question = questionEncoder.encode(QStringView(u"?"));
+    if (questionEncoder.hasError() || question.size() != 1)
+        return nullptr;
+    page->question_ = static_cast<unsigned char>(question[0]);
+    std::fill_n(page->encode_.get(), 0x10000, page->question_);
     for (int b = 0; b < 256; ++b) {
         // Each byte on its own must decode to exactly one unit that encodes back to that byte;
         // a multi-byte code page fails here on its lead bytes.

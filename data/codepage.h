@@ -29,7 +29,7 @@ public:
     unsigned char toByte(char16_t unit, bool &lossy) const
     {
         const unsigned char b = encode_[unit];
-        if (b == '?' && unit != u'?')
+        if (b == question_ && unit != u'?')
             lossy = true;
         return b;
     }
@@ -40,4 +40,5 @@ private:
     std::array<char16_t, 256> decode_{};
     std::unique_ptr<unsigned char[]> encode_;
     bool asciiAsIs_ = false;
+    unsigned char question_ = '?'; // the code page's own '?'
 };

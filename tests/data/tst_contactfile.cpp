@@ -1,0 +1,529 @@
+#include "contactfile.h"
+#include "recordlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+ContactList makeList(const QStringList &names)
+{
+    ContactList list(static_cast<std::size_t>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
+                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
+    return list;
+}
+
+ContactList numberedList(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("Contact %1").arg(i);
+    return makeList(names);
+}
+
+QStringList describe(const ContactList &list)
+{
+    QStringList out;
+    for (const Contact &c : list)
+        out << fieldText(c.Name) + QLatin1Char('|') + fieldText(c.Address) + QLatin1Char('|') +
+                   fieldText(c.Phone);
+    return out;
+}
+
+QByteArray header(int lastIndex)
+{
+    const auto value = static_cast<uint16_t>(static_cast<int16_t>(lastIndex));
+    QByteArray bytes(2, '\0');
+    bytes[0] = static_cast<char>(value & 0xFF);
+    bytes[1] = static_cast<char>(value >> 8);
+    return bytes;
+}
+
+// A file image: the header, `records` records of filler and `trailing` more bytes.
+QByteArray image(int lastIndex, int records, int trailing = 0)
+{
+    return header(lastIndex) + QByteArray(qsizetype(records) * RecordBytes, 'x') +
+           QByteArray(trailing, 'T');
+}
+
+QByteArray spaces(int n)
+{
+    return QByteArray(n, ' ');
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Everything in a folder, hidden entries included: a save leaves nothing else behind.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const CodePage &page(const char *name)
+{
+    static std::vector<std::unique_ptr<CodePage>> pages;
+    for (const auto &p : pages)
+        if (p->name() == QLatin1String(name))
+            return *p;
+    pages.push_back(CodePage::byName(QLatin1String(name)));
+    if (!pages.back())
+        qFatal("code page %s is not available", name);
+    return *pages.back();
+}
+
+} // namespace
+
+class TestContactFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void defaultRecordFile();
+    void recordsComeBackInOrder();
+    void savingOverALargerFile();
+    void fullList();
+
+    void textsInTheCodePage_data();
+    void textsInTheCodePage();
+    void everyByteValueRoundTrips_data();
+    void everyByteValueRoundTrips();
+
+    void damagedFiles_data();
+    void damagedFiles();
+    void notOrdinaryFiles_data();
+    void notOrdinaryFiles();
+    void saveAfterFailedLoad();
+
+    void unwritableTargets_data();
+    void unwritableTargets();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+};
+
+void TestContactFile::initTestCase()
+{
+    // The files below are written in the default code page, whatever the shell says.
+    qunsetenv("VELMARIN_CODEPAGE");
+    QCOMPARE(CodePage::active().name(), QStringLiteral("windows-1251"));
+}
+
+void TestContactFile::defaultRecordFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("contacts.vmr"));
+    ContactList list(1);
+    ResetContact(list, 0);
+
+    const SaveResult saved = writeContactFile(path, list);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!saved.lossy);
+
+    const QByteArray expected = QByteArray(2, '\0') + "New Name" + spaces(42) + "Address" +
+                                spaces(193) + "Phone" + spaces(15);
+    QCOMPARE(expected.size(), 272);
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("contacts.vmr")});
+
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(loaded.lastIndex, int16_t(0));
+    QCOMPARE(describe(loaded.contacts), describe(list));
+}
+
+void TestContactFile::recordsComeBackInOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("order.vmr"));
+    // Loading keeps the order of the file: it does not sort.
+    ContactList list = makeList({QStringLiteral("Carl"), QStringLiteral("Ann"),
+                                 QStringLiteral("Пётр Ёлкин"), QStringLiteral("Bob")});
+    SetContact(list, QStringLiteral("Ann"), QStringLiteral("12 High Street\r\nLondon"),
+               QStringLiteral("555 0199"), 1);
+
+    const SaveResult saved = writeContactFile(path, list);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const QByteArray bytes = readAll(path);
+    QCOMPARE(bytes.size(), 2 + 4 * 270);
+    QCOMPARE(bytes.left(2), header(3));
+    const QByteArray address = bytes.mid(2 + 270 + 50, 200);
+    QCOMPARE(address, QByteArray("12 High Street\r\nLondon") + spaces(200 - 22));
+    QCOMPARE(bytes.mid(2 + 270 + 50 + 14, 2), QByteArray("\x0D\x0A"));
+
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(loaded.lastIndex, int16_t(3));
+    QCOMPARE(describe(loaded.contacts), describe(list));
+}
+
+void TestContactFile::savingOverALargerFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shrink.vmr"));
+    QVERIFY(writeContactFile(path, numberedList(10)).ok);
+    QCOMPARE(QFileInfo(path).size(), 2 + 10 * 270);
+
+    const ContactList three =
+        makeList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const SaveResult saved = writeContactFile(path, three);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    bool lossy = false;
+    QCOMPARE(readAll(path), encodeContacts(three, CodePage::active(), lossy));
+    QCOMPARE(QFileInfo(path).size(), 812);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shrink.vmr")});
+}
+
+void TestContactFile::fullList()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("full.vmr"));
+    const ContactList list = numberedList(MaxRecords);
+
+    const SaveResult saved = writeContactFile(path, list);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const QByteArray bytes = readAll(path);
+    QCOMPARE(bytes.size(), 2 + qsizetype(MaxRecords) * 270);
+    QCOMPARE(bytes.left(2), QByteArray("\xFE\x7F"));
+
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(loaded.lastIndex, int16_t(MaxRecords - 1));
+    QCOMPARE(describe(loaded.contacts), describe(list));
+}
+
+void TestContactFile::textsInTheCodePage_data()
+{
+    QTest::addColumn<QByteArray>("pageName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // the name's bytes, before its padding
+    QTest::addColumn<bool>("lossy");
+    QTest::addColumn<QString>("back"); // the name that loads back, padding removed
+
+    const QByteArray cyrillic("windows-1251");
+    const QByteArray western("windows-1252");
+    const QString as = QString(49, QLatin1Char('a'));
+    QTest::newRow("cyrillic") << cyrillic << QStringLiteral("Пётр Ёлкин")
+                              << QByteArray("\xCF\xB8\xF2\xF0\x20\xA8\xEB\xEA\xE8\xED") << false
+                              << QStringLiteral("Пётр Ёлкин");
+    QTest::newRow("euro in 1251") << cyrillic << QStringLiteral("€") << QByteArray("\x88") << false
+                                  << QStringLiteral("€");
+    QTest::newRow("question mark") << cyrillic << QStringLiteral("Who?") << QByteArray("Who?")
+                                   << false << QStringLiteral("Who?");
+    QTest::newRow("CJK") << cyrillic << QStringLiteral("Li 中") << QByteArray("Li ?") << true
+                         << QStringLiteral("Li ?");
+    QTest::newRow("e acute in 1251") << cyrillic << QStringLiteral("José") << QByteArray("Jos?")
+                                     << true << QStringLiteral("Jos?");
+    QTest::newRow("e acute in 1252") << western << QStringLiteral("José") << QByteArray("Jos\xE9")
+                                     << false << QStringLiteral("José");
+    QTest::newRow("cyrillic in 1252")
+        << western << QStringLiteral("Я") << QByteArray("?") << true << QStringLiteral("?");
+    QTest::newRow("CJK in the last place")
+        << cyrillic << as + QStringLiteral("中") << QByteArray(49, 'a') + "?" << true
+        << as + QStringLiteral("?");
+    QTest::newRow("cyrillic in the last place")
+        << cyrillic << as + QStringLiteral("Ж") << QByteArray(49, 'a') + "\xC6" << false
+        << as + QStringLiteral("Ж");
+    // EBCDIC: not even the letters keep their ASCII values, and '?' is 0x6F. A full field, as its
+    // spaces differ too.
+    const QByteArray ebcdic("IBM037");
+    const QString fiftyAs = QString(50, QLatin1Char('A'));
+    QTest::newRow("EBCDIC") << ebcdic << fiftyAs << QByteArray(50, '\xC1') << false << fiftyAs;
+    QTest::newRow("CJK in EBCDIC") << ebcdic << QStringLiteral("中") + fiftyAs.left(49)
+                                   << QByteArray("\x6F") + QByteArray(49, '\xC1') << true
+                                   << QStringLiteral("?") + fiftyAs.left(49);
+}
+
+void TestContactFile::textsInTheCodePage()
+{
+    QFETCH(QByteArray, pageName);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, lossy);
+    QFETCH(QString, back);
+    const CodePage &cp = page(pageName.constData());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page.vmr"));
+    const ContactList list = makeList({name});
+
+    const SaveResult saved = writeContactFile(path, list, cp);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(saved.lossy, lossy);
+    const QByteArray file = readAll(path);
+    QCOMPARE(file.size(), qsizetype(272));
+    QCOMPARE(file.mid(2, 50), bytes + spaces(50 - int(bytes.size())));
+
+    const LoadResult loaded = readContactFile(path, cp);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(fieldText(loaded.contacts[0].Name).trimmed(), back);
+}
+
+void TestContactFile::everyByteValueRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("pageName");
+    QTest::newRow("windows-1251") << QByteArray("windows-1251");
+    QTest::newRow("windows-1252") << QByteArray("windows-1252");
+    QTest::newRow("IBM037") << QByteArray("IBM037");
+}
+
+void TestContactFile::everyByteValueRoundTrips()
+{
+    QFETCH(QByteArray, pageName);
+    const CodePage &cp = page(pageName.constData());
+    // 13 records: enough for every byte value to stand in each of the three fields.
+    const int count = 13;
+    QByteArray file = header(count - 1);
+    int fieldStart = 0;
+    for (int r = 0; r < count; ++r) {
+        for (const int width : {NameWidth, AddressWidth, PhoneWidth}) {
+            for (int i = 0; i < width; ++i)
+                file.append(static_cast<char>((r * width + i + fieldStart) % 256));
+            fieldStart += 7;
+        }
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.filePath(QStringLiteral("in.vmr"));
+    const QString out = dir.filePath(QStringLiteral("out.vmr"));
+    QVERIFY(writeAll(in, file));
+
+    const LoadResult loaded = readContactFile(in, cp);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(int(loaded.contacts.size()), count);
+    const SaveResult saved = writeContactFile(out, loaded.contacts, cp);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!saved.lossy);
+    QCOMPARE(readAll(out), file);
+}
+
+void TestContactFile::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("1 byte") << QByteArray(1, '\0') << false << 0;
+    QTest::newRow("header only") << header(0) << false << 0;
+    QTest::newRow("FF FF") << image(-1, 1) << false << 0;
+    QTest::newRow("7F FF") << QByteArray("\x7F\xFF") + image(0, 1).mid(2) << false << 0;
+    QTest::newRow("FF 7F, every record present") << image(MaxRecords, MaxRecords + 1) << false << 0;
+    QTest::newRow("one byte short") << image(0, 1).chopped(1) << false << 0;
+    QTest::newRow("promises 3, holds 2") << image(2, 2) << false << 0;
+    QTest::newRow("promises 3, holds 2 and a half") << image(2, 2, RecordBytes / 2) << false << 0;
+    QTest::newRow("exact") << image(1, 2) << true << 2;
+    QTest::newRow("trailing bytes") << image(0, 1, 5) << true << 1;
+    QTest::newRow("a whole record more") << image(1, 3) << true << 2;
+}
+
+void TestContactFile::damagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("damaged.vmr"));
+    QVERIFY(writeAll(path, bytes));
+
+    // The same verdict on the image itself: the loader reads no more than the largest list, so
+    // only here does a header of 32767 meet all the records it promises.
+    QCOMPARE(decodeContacts(bytes, CodePage::active()).has_value(), loads);
+
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, loads ? LoadStatus::Loaded : LoadStatus::Failed);
+    QCOMPARE(int(loaded.contacts.size()), records);
+    if (loads) {
+        QCOMPARE(int(loaded.lastIndex), records - 1);
+        QCOMPARE(fieldText(loaded.contacts.back().Phone), QString(PhoneWidth, QLatin1Char('x')));
+    }
+    QCOMPARE(readAll(path), bytes);
+}
+
+void TestContactFile::notOrdinaryFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("missing folder") << QStringLiteral("missing folder");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+}
+
+void TestContactFile::notOrdinaryFiles()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("contacts.vmr"));
+    if (kind == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("nowhere/contacts.vmr"));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("contacts.vmr")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, LoadStatus::NoFile);
+    QVERIFY(loaded.contacts.empty());
+}
+
+void TestContactFile::saveAfterFailedLoad()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bad.vmr"));
+    QVERIFY(writeAll(path, image(-1, 1)));
+    QCOMPARE(readContactFile(path).status, LoadStatus::Failed);
+
+    const ContactList list = makeList({QStringLiteral("Ann")});
+    const SaveResult saved = writeContactFile(path, list);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const LoadResult loaded = readContactFile(path);
+    QCOMPARE(loaded.status, LoadStatus::Loaded);
+    QCOMPARE(describe(loaded.contacts), describe(list));
+}
+
+void TestContactFile::unwritableTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder missing") << QStringLiteral("missing folder");
+    QTest::newRow("a directory in the way") << QStringLiteral("directory");
+    QTest::newRow("a FIFO in the way") << QStringLiteral("fifo");
+}
+
+void TestContactFile::unwritableTargets()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("contacts.vmr"));
+    if (kind == QLatin1String("missing folder")) {
+        path = dir.filePath(QStringLiteral("nowhere/contacts.vmr"));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("contacts.vmr")));
+        QVERIFY(writeAll(path + QStringLiteral("/inside.txt"), "kept"));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QStringList before = entries(dir.path());
+
+    const SaveResult saved = writeContactFile(path, makeList({QStringLiteral("Ann")}));
+    QVERIFY(!saved.ok);
+    QVERIFY(!saved.error.isEmpty());
+    QCOMPARE(entries(dir.path()), before);
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(entries(path), QStringList{QStringLiteral("inside.txt")});
+        QCOMPARE(readAll(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    } else if (kind == QLatin1String("fifo")) {
+        struct stat info {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+}
+
+void TestContactFile::fileSizeLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("newRecords");
+    QTest::addColumn<bool>("fits");
+
+    // The old file (10 records, 2702 bytes) is larger than every limit here.
+    QTest::newRow("far too large") << 1000 << 10 << false;
+    QTest::newRow("one byte too large") << 811 << 3 << false;
+    QTest::newRow("exactly at the limit") << 812 << 3 << true;
+    QTest::newRow("well below the limit") << 1000 << 1 << true;
+}
+
+void TestContactFile::fileSizeLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, newRecords);
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("limited.vmr"));
+    QVERIFY(writeContactFile(path, numberedList(10)).ok);
+    const QByteArray old = readAll(path);
+    QCOMPARE(old.size(), 2702);
+    const ContactList list = makeList(QStringList(newRecords, QStringLiteral("Replacement")));
+
+    // The limit applies to the child only; it reports ok and the error text through a pipe.
+    int pipeFds[2];
+    QCOMPARE(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            ::_exit(2);
+        const SaveResult saved = writeContactFile(path, list);
+        const QByteArray report = QByteArray(saved.ok ? "1" : "0") + saved.error.toUtf8();
+        const bool sent =
+            ::write(pipeFds[1], report.constData(), std::size_t(report.size())) == report.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    QByteArray report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the saving child did not finish");
+    QVERIFY(!report.isEmpty());
+
+    const bool ok = report.at(0) == '1';
+    const QString error = QString::fromUtf8(report.mid(1));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("limited.vmr")});
+    if (fits) {
+        QVERIFY2(ok, qPrintable(error));
+        bool lossy = false;
+        QCOMPARE(readAll(path), encodeContacts(list, CodePage::active(), lossy));
+    } else {
+        QVERIFY(!ok);
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(readAll(path), old);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestContactFile)
+#include "tst_contactfile.moc"

@@ -1,0 +1,426 @@
+#include "recordlist.h"
+
+#include <QStringList>
+#include <QTest>
+
+namespace
+{
+
+// A list built at exactly its size, one record per letter of `names`: the letter is the record's
+// name and its address and telephone carry it too, so a test sees whole records move.
+ContactList makeList(const QStringList &names)
+{
+    ContactList list(static_cast<std::size_t>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
+                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
+    return list;
+}
+
+ContactList makeList(const QString &letters)
+{
+    QStringList names;
+    for (const QChar c : letters)
+        names << QString(c);
+    return makeList(names);
+}
+
+// Every field of every record, padding included.
+QStringList describe(const ContactList &list)
+{
+    QStringList out;
+    for (const Contact &c : list)
+        out << fieldText(c.Name) + QLatin1Char('|') + fieldText(c.Address) + QLatin1Char('|') +
+                   fieldText(c.Phone);
+    return out;
+}
+
+QString padded(const QString &text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+} // namespace
+
+class TestRecordList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storingPadsAndCuts();
+    void setContactWritesOnlyItsRecord();
+    void resetContactStoresDefaults();
+
+    void upperCaseMapsLatinAndCyrillic_data();
+    void upperCaseMapsLatinAndCyrillic();
+
+    void insertPosition_data();
+    void insertPosition();
+
+    void moveContact_data();
+    void moveContact();
+
+    void gaps_data();
+    void gaps();
+    void openGapAfterGrowing();
+
+    void findName_data();
+    void findName();
+
+    void wrongIndicesTouchNothing_data();
+    void wrongIndicesTouchNothing();
+};
+
+void TestRecordList::storingPadsAndCuts()
+{
+    Contact c;
+    storeField(c.Name, QStringLiteral("Ann"));
+    QCOMPARE(fieldText(c.Name), QStringLiteral("Ann") + QString(47, QLatin1Char(' ')));
+
+    const QString sixty = QStringLiteral("0123456789").repeated(6);
+    storeField(c.Name, sixty);
+    QCOMPARE(fieldText(c.Name), sixty.left(NameWidth));
+
+    // A shorter text after a longer one leaves nothing of the longer one behind.
+    storeField(c.Name, QStringLiteral("Bo"));
+    QCOMPARE(fieldText(c.Name), padded(QStringLiteral("Bo"), NameWidth));
+
+    storeField(c.Phone, QString());
+    QCOMPARE(fieldText(c.Phone), QString(PhoneWidth, QLatin1Char(' ')));
+}
+
+void TestRecordList::setContactWritesOnlyItsRecord()
+{
+    ContactList list = makeList(QStringLiteral("ABC"));
+    const QStringList before = describe(list);
+    const QString longAddress = QStringLiteral("x").repeated(AddressWidth + 10);
+    SetContact(list, QStringLiteral("Анна Ёлкина"), longAddress,
+               QStringLiteral("+7 123 456 78 90 12 34"), 1);
+
+    const Contact &c = list[1];
+    QCOMPARE(fieldText(c.Name), padded(QStringLiteral("Анна Ёлкина"), NameWidth));
+    QCOMPARE(fieldText(c.Address), longAddress.left(AddressWidth));
+    QCOMPARE(fieldText(c.Phone), QStringLiteral("+7 123 456 78 90 12 "));
+    QCOMPARE(describe(list)[0], before[0]);
+    QCOMPARE(describe(list)[2], before[2]);
+}
+
+void TestRecordList::resetContactStoresDefaults()
+{
+    ContactList list = makeList(QStringLiteral("AB"));
+    ResetContact(list, 1);
+    QCOMPARE(fieldText(list[1].Name), padded(QStringLiteral("New Name"), NameWidth));
+    QCOMPARE(fieldText(list[1].Address), padded(QStringLiteral("Address"), AddressWidth));
+    QCOMPARE(fieldText(list[1].Phone), padded(QStringLiteral("Phone"), PhoneWidth));
+    QCOMPARE(describe(list)[0], describe(makeList(QStringLiteral("A")))[0]);
+}
+
+void TestRecordList::upperCaseMapsLatinAndCyrillic_data()
+{
+    QTest::addColumn<QChar>("unit");
+    QTest::addColumn<QChar>("upper");
+
+    QTest::newRow("a") << QChar(u'a') << QChar(u'A');
+    QTest::newRow("z") << QChar(u'z') << QChar(u'Z');
+    QTest::newRow("e acute") << QChar(u'é') << QChar(u'É');
+    QTest::newRow("cyrillic a") << QChar(u'а') << QChar(u'А');
+    QTest::newRow("cyrillic ya") << QChar(u'я') << QChar(u'Я');
+    QTest::newRow("cyrillic io") << QChar(u'ё') << QChar(u'Ё');
+    QTest::newRow("cyrillic short u") << QChar(u'ў') << QChar(u'Ў');
+    QTest::newRow("upper stays") << QChar(u'Ё') << QChar(u'Ё');
+    QTest::newRow("digit stays") << QChar(u'7') << QChar(u'7');
+    QTest::newRow("space stays") << QChar(u' ') << QChar(u' ');
+}
+
+void TestRecordList::upperCaseMapsLatinAndCyrillic()
+{
+    QFETCH(QChar, unit);
+    QFETCH(QChar, upper);
+    QCOMPARE(QChar(upperUnit(unit.unicode())), upper);
+}
+
+void TestRecordList::insertPosition_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<int>("expected");
+
+    const QStringList bob{QStringLiteral("Bob")};
+    QTest::newRow("before Bob") << bob << QStringLiteral("Ann") << 0;
+    QTest::newRow("bob before Bob") << bob << QStringLiteral("bob") << 0;
+    QTest::newRow("BOB before Bob") << bob << QStringLiteral("BOB") << 0;
+    QTest::newRow("after Bob") << bob << QStringLiteral("Carl") << 1;
+    QTest::newRow("empty before all") << bob << QString() << 0;
+
+    // The stored name carries its padding; the new name takes part as it is.
+    QTest::newRow("trailing space is a beginning") << bob << QStringLiteral("Bob ") << 0;
+    QTest::newRow("padded to 50 equals") << bob << padded(QStringLiteral("bob"), NameWidth) << 1;
+    QTest::newRow("padded past 50 is longer") << bob << padded(QStringLiteral("bob"), 51) << 1;
+    QTest::newRow("'!' sorts after the padding") << bob << QStringLiteral("Bob!") << 1;
+    QTest::newRow("control char before the padding") << bob << QStringLiteral("Bob\t") << 0;
+
+    const QStringList abc{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Carl")};
+    QTest::newRow("Bo") << abc << QStringLiteral("Bo") << 1;
+    QTest::newRow("Bobby") << abc << QStringLiteral("Bobby") << 2;
+    QTest::newRow("Dave") << abc << QStringLiteral("Dave") << 3;
+    QTest::newRow("digit first") << abc << QStringLiteral("9 Lives") << 0;
+    QTest::newRow("space first") << abc << QStringLiteral(" Zorro") << 0;
+
+    // The scan takes the first record that sorts after, without assuming order.
+    const QStringList unsorted{QStringLiteral("Ann"), QStringLiteral("Carl"),
+                               QStringLiteral("Bob")};
+    QTest::newRow("unsorted list") << unsorted << QStringLiteral("Bobby") << 1;
+
+    // By 16-bit code: Latin before Cyrillic, 'Ё' (U+0401) before 'А' (U+0410).
+    const QStringList zed{QStringLiteral("Zed")};
+    const QStringList anna{QStringLiteral("Анна")};
+    QTest::newRow("Cyrillic after Zed") << zed << QStringLiteral("Анна") << 1;
+    QTest::newRow("lower cyrillic after Zed") << zed << QStringLiteral("анна") << 1;
+    QTest::newRow("Zed before Cyrillic") << anna << QStringLiteral("Zed") << 0;
+    QTest::newRow("zed before Cyrillic") << anna << QStringLiteral("zed") << 0;
+    QTest::newRow("Ё before А") << anna << QStringLiteral("Ёлка") << 0;
+    QTest::newRow("ё before А") << anna << QStringLiteral("ёлка") << 0;
+    QTest::newRow("А after Ё") << QStringList{QStringLiteral("ёлка")} << QStringLiteral("Анна")
+                               << 1;
+    QTest::newRow("ЁЛКА before ёлка")
+        << QStringList{QStringLiteral("ёлка")} << QStringLiteral("ЁЛКА") << 0;
+    QTest::newRow("cyrillic case ignored")
+        << QStringList{QStringLiteral("Анна"), QStringLiteral("БОРИС"), QStringLiteral("Вера")}
+        << QStringLiteral("борис") << 1;
+    QTest::newRow("cyrillic lower sorts as upper")
+        << QStringList{QStringLiteral("БОРИС")} << QStringLiteral("анна") << 0;
+
+    // Only a name that fills all 50 characters compares equal; the new name then goes after it.
+    const QString full = QStringLiteral("Maximilian Alexander Bartholomew Featherstonehaugh");
+    QCOMPARE(full.size(), qsizetype(NameWidth));
+    const QStringList fullList{full, QStringLiteral("Zoe")};
+    QTest::newRow("50 chars equal but case") << fullList << full.toLower() << 1;
+    QTest::newRow("50 chars, then more") << fullList << full.toLower() + QStringLiteral("x") << 1;
+    QTest::newRow("49 chars of it") << fullList << full.left(49) << 0;
+}
+
+void TestRecordList::insertPosition()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, newName);
+    QFETCH(int, expected);
+    const ContactList list = makeList(names);
+    QCOMPARE(int(InsertPosition(list, newName)), expected);
+}
+
+void TestRecordList::moveContact_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("atEnd");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("up to the front")
+        << QStringLiteral("ABCD") << 3 << 0 << false << QStringLiteral("DABC");
+    QTest::newRow("up, atEnd ignored")
+        << QStringLiteral("ABCD") << 3 << 0 << true << QStringLiteral("DABC");
+    QTest::newRow("down, atEnd") << QStringLiteral("ABCD") << 0 << 3 << true
+                                 << QStringLiteral("BCDA");
+    QTest::newRow("down, before to")
+        << QStringLiteral("ABCD") << 0 << 3 << false << QStringLiteral("BCAD");
+    QTest::newRow("to next, not atEnd")
+        << QStringLiteral("ABCD") << 1 << 2 << false << QStringLiteral("ABCD");
+    QTest::newRow("to next, atEnd")
+        << QStringLiteral("ABCD") << 1 << 2 << true << QStringLiteral("ACBD");
+    QTest::newRow("same place, atEnd")
+        << QStringLiteral("ABCD") << 2 << 2 << true << QStringLiteral("ABCD");
+    QTest::newRow("same place") << QStringLiteral("ABCD") << 2 << 2 << false
+                                << QStringLiteral("ABCD");
+    QTest::newRow("one up") << QStringLiteral("ABCD") << 2 << 1 << false << QStringLiteral("ACBD");
+    QTest::newRow("one record") << QStringLiteral("A") << 0 << 0 << false << QStringLiteral("A");
+    QTest::newRow("one record, atEnd")
+        << QStringLiteral("A") << 0 << 0 << true << QStringLiteral("A");
+    // Records outside the two places stay where they are.
+    QTest::newRow("inner, down") << QStringLiteral("ABCDEF") << 1 << 4 << false
+                                 << QStringLiteral("ACDBEF");
+    QTest::newRow("inner, down atEnd")
+        << QStringLiteral("ABCDEF") << 1 << 4 << true << QStringLiteral("ACDEBF");
+    QTest::newRow("inner, up") << QStringLiteral("ABCDEF") << 4 << 1 << true
+                               << QStringLiteral("AEBCDF");
+}
+
+void TestRecordList::moveContact()
+{
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, atEnd);
+    QFETCH(QString, after);
+    ContactList list = makeList(before);
+    MoveContact(list, static_cast<int16_t>(from), static_cast<int16_t>(to), atEnd);
+    QCOMPARE(describe(list), describe(makeList(after)));
+}
+
+void TestRecordList::gaps_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("after");
+
+    // OpenGap works on a list that has just grown: its last record is the new one.
+    QTest::newRow("open at 0") << QStringLiteral("ABCDn") << true << 0 << QStringLiteral("AABCD");
+    QTest::newRow("open at 1") << QStringLiteral("ABCDn") << true << 1 << QStringLiteral("ABBCD");
+    QTest::newRow("open below last")
+        << QStringLiteral("ABCDn") << true << 3 << QStringLiteral("ABCDD");
+    QTest::newRow("open at last") << QStringLiteral("ABCDn") << true << 4
+                                  << QStringLiteral("ABCDn");
+    QTest::newRow("open past last")
+        << QStringLiteral("ABCDn") << true << 9 << QStringLiteral("ABCDn");
+    QTest::newRow("open, one record") << QStringLiteral("A") << true << 0 << QStringLiteral("A");
+
+    // CloseGap works on a list about to shrink: its last record stays until then.
+    QTest::newRow("close at 0") << QStringLiteral("ABCDE") << false << 0 << QStringLiteral("BCDEE");
+    QTest::newRow("close at 1") << QStringLiteral("ABCDE") << false << 1 << QStringLiteral("ACDEE");
+    QTest::newRow("close below last")
+        << QStringLiteral("ABCDE") << false << 3 << QStringLiteral("ABCEE");
+    QTest::newRow("close at last")
+        << QStringLiteral("ABCDE") << false << 4 << QStringLiteral("ABCDE");
+    QTest::newRow("close past last")
+        << QStringLiteral("ABCDE") << false << 32000 << QStringLiteral("ABCDE");
+    QTest::newRow("close, one record") << QStringLiteral("A") << false << 0 << QStringLiteral("A");
+}
+
+void TestRecordList::gaps()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, open);
+    QFETCH(int, index);
+    QFETCH(QString, after);
+    ContactList list = makeList(before);
+    if (open)
+        OpenGap(list, static_cast<int16_t>(index));
+    else
+        CloseGap(list, static_cast<int16_t>(index));
+    QCOMPARE(describe(list), describe(makeList(after)));
+}
+
+void TestRecordList::openGapAfterGrowing()
+{
+    // The way adding uses it: grow by a fresh record (all U+0000), open the gap, reset the place.
+    ContactList list = makeList(QStringLiteral("A"));
+    list.resize(2);
+    QCOMPARE(fieldText(list[1].Name), QString(NameWidth, QChar(u'\0')));
+
+    ContactList unmoved = list;
+    OpenGap(unmoved, 1);
+    QCOMPARE(describe(unmoved), describe(list));
+
+    OpenGap(list, 0);
+    QCOMPARE(describe(list), describe(makeList(QStringLiteral("AA"))));
+    ResetContact(list, 0);
+    QCOMPARE(fieldText(list[0].Name), padded(QStringLiteral("New Name"), NameWidth));
+    QCOMPARE(fieldText(list[1].Name), padded(QStringLiteral("A"), NameWidth));
+}
+
+void TestRecordList::findName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("expected");
+
+    const QStringList three{QStringLiteral("Bob"), QStringLiteral("Joanna"), QStringLiteral("Ann")};
+    QTest::newRow("through the padding") << three << QStringLiteral("nn ") << 0 << 2;
+    QTest::newRow("first containing") << three << QStringLiteral("ann") << 0 << 1;
+    QTest::newRow("from start on") << three << QStringLiteral("ANN") << 2 << 2;
+    QTest::newRow("start is included") << three << QStringLiteral("bob") << 0 << 0;
+    QTest::newRow("nothing before start") << three << QStringLiteral("bob") << 1 << -1;
+    QTest::newRow("no match") << three << QStringLiteral("Carl") << 0 << -1;
+    QTest::newRow("empty at start") << three << QString() << 2 << 2;
+    QTest::newRow("empty past the end") << three << QString() << 3 << -1;
+    QTest::newRow("start past the end") << three << QStringLiteral("Ann") << 100 << -1;
+    QTest::newRow("trailing spaces") << three << QStringLiteral("b   ") << 0 << 0;
+    QTest::newRow("spaces only") << three << QStringLiteral("  ") << 0 << 0;
+    QTest::newRow("one record, found")
+        << QStringList{QStringLiteral("Ann")} << QStringLiteral("a") << 0 << 0;
+    QTest::newRow("one record, not found")
+        << QStringList{QStringLiteral("Ann")} << QStringLiteral("x") << 0 << -1;
+
+    const QStringList cyrillic{QStringLiteral("Ann"), QStringLiteral("Пётр Ёлкин")};
+    QTest::newRow("cyrillic lower") << cyrillic << QStringLiteral("пётр") << 0 << 1;
+    QTest::newRow("cyrillic ё for Ё") << cyrillic << QStringLiteral("ёлк") << 0 << 1;
+    QTest::newRow("cyrillic Ё for ё") << cyrillic << QStringLiteral("ПЁТР") << 0 << 1;
+    QTest::newRow("е is not ё") << cyrillic << QStringLiteral("петр") << 0 << -1;
+
+    // The padding counts: 50 spaces fit in a blank name, 51 fit nowhere.
+    const QStringList blank{QStringLiteral("Ann"), QString()};
+    QTest::newRow("50 spaces") << blank << QString(50, QLatin1Char(' ')) << 0 << 1;
+    QTest::newRow("51 spaces") << blank << QString(51, QLatin1Char(' ')) << 0 << -1;
+    const QString full = QStringLiteral("Maximilian Alexander Bartholomew Featherstonehaugh");
+    QTest::newRow("whole 50-char name") << QStringList{full} << full.toUpper() << 0 << 0;
+    QTest::newRow("more than 50 chars")
+        << QStringList{full} << full + QStringLiteral(" ") << 0 << -1;
+}
+
+void TestRecordList::findName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, searchText);
+    QFETCH(int, start);
+    QFETCH(int, expected);
+    const ContactList list = makeList(names);
+    QCOMPARE(int(FindName(list, searchText, static_cast<int16_t>(start))), expected);
+}
+
+void TestRecordList::wrongIndicesTouchNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+
+    QTest::newRow("SetContact below") << QStringLiteral("SetContact") << -1 << 0;
+    QTest::newRow("SetContact past the end") << QStringLiteral("SetContact") << 4 << 0;
+    QTest::newRow("ResetContact past the end") << QStringLiteral("ResetContact") << 4 << 0;
+    QTest::newRow("ResetContact lowest") << QStringLiteral("ResetContact") << -32768 << 0;
+    QTest::newRow("OpenGap below") << QStringLiteral("OpenGap") << -1 << 0;
+    QTest::newRow("CloseGap below") << QStringLiteral("CloseGap") << -1 << 0;
+    QTest::newRow("MoveContact from past the end") << QStringLiteral("MoveContact") << 4 << 0;
+    QTest::newRow("MoveContact to past the end") << QStringLiteral("MoveContact") << 0 << 4;
+    QTest::newRow("MoveContact from below") << QStringLiteral("MoveContact") << -1 << 2;
+    QTest::newRow("MoveContact to below") << QStringLiteral("MoveContact") << 2 << -1;
+    QTest::newRow("FindName below") << QStringLiteral("FindName") << -1 << 0;
+}
+
+void TestRecordList::wrongIndicesTouchNothing()
+{
+#ifndef NDEBUG
+    QSKIP("An index outside the list stops a debug build at its assertion");
+#else
+    QFETCH(QString, operation);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    // The list is exactly as long as its records, so a sanitizer build also catches any read or
+    // write beyond it.
+    ContactList list = makeList(QStringLiteral("ABCD"));
+    const QStringList before = describe(list);
+    const auto first = static_cast<int16_t>(a);
+    const auto second = static_cast<int16_t>(b);
+    const QString x = QStringLiteral("X");
+    if (operation == QLatin1String("SetContact")) {
+        SetContact(list, x, x, x, first);
+    } else if (operation == QLatin1String("ResetContact")) {
+        ResetContact(list, first);
+    } else if (operation == QLatin1String("OpenGap")) {
+        OpenGap(list, first);
+    } else if (operation == QLatin1String("CloseGap")) {
+        CloseGap(list, first);
+    } else if (operation == QLatin1String("MoveContact")) {
+        MoveContact(list, first, second, false);
+        QCOMPARE(describe(list), before);
+        MoveContact(list, first, second, true);
+    } else {
+        QCOMPARE(int(FindName(list, QString(), first)), -1);
+    }
+    QCOMPARE(describe(list), before);
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestRecordList)
+#include "tst_recordlist.moc"
