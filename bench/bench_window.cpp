@@ -1,0 +1,410 @@
+// The main window's commands at 1000 and 32767 records, on real widgets (offscreen) and through
+// the window's own handlers, each followed by a repaint of the whole window. The floor is three
+// plain QLabels given the same texts, with the same repaint. Run through bench/run.sh.
+
+#include "fixtures.h"
+#include "form1.h"
+#include "form2.h"
+#include "form4.h"
+#include "report.h"
+#include "scriptedinteraction.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+QTemporaryDir *folder = nullptr;
+ScriptedInteraction *script = nullptr;
+
+// Virtual-key codes, as the window receives them.
+constexpr int KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36;
+constexpr int KeyUp = 38, KeyDown = 40;
+constexpr int KeyEnter = 13, KeyEscape = 27;
+
+const QString &fixture(int n)
+{
+    static std::map<int, QString> paths;
+    auto it = paths.find(n);
+    if (it == paths.end())
+        it = paths.emplace(n, bench::writeFixture(folder->path(), n)).first;
+    return it->second;
+}
+
+int records(const benchmark::State &state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+double seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The event loop's turn between two commands: pending updates and events, untimed.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// The main window started on the file of n records, shown.
+struct Window {
+    Module1 m;
+    Form1 form{m, [] {}};
+
+    explicit Window(int n) { load(n); }
+
+    void load(int n)
+    {
+        form.Form_Load({QStringLiteral("velmarin"), fixture(n)});
+        form.Show();
+        settle();
+    }
+    bool holds(int n) const { return m.Contacts.size() == static_cast<std::size_t>(n); }
+    void show(int index)
+    {
+        m.CurIndex = static_cast<int16_t>(index);
+        form.ShowContact(m.CurIndex);
+        form.UpdateCounter();
+        form.repaint();
+        settle();
+    }
+};
+
+// A command on the window and the repaint that shows it, timed together; their instructions are
+// collected under callgrind.
+template <typename Command> double timed(Window &w, Command command)
+{
+    const auto start = Clock::now();
+    {
+        bench::Measured measured;
+        command();
+        w.form.repaint();
+    }
+    return seconds(start);
+}
+
+// ---- Stepping ----
+
+// Holding an arrow key: Up steps forward to the last record, then Down steps back.
+void BM_Step(benchmark::State &state)
+{
+    Window w(records(state));
+    int key = KeyUp;
+    for (auto _ : state) {
+        if (w.m.CurIndex == w.m.lastIndex())
+            key = KeyDown;
+        else if (w.m.CurIndex == 0)
+            key = KeyUp;
+        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(key, 0); }));
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// Floor: three plain QLabels in a plain window of the same size and fonts, given the same three
+// texts of the same records, and the same repaint.
+void BM_StepFloor(benchmark::State &state)
+{
+    const ContactList list = bench::makeContacts(records(state));
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setFixedSize(305, 94);
+    auto label = [&window](int x, int y, qreal size) {
+        auto *l = new QLabel(&window);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(size);
+        font.setBold(true);
+        l->setFont(font);
+        l->move(x, y);
+        l->resize(290, 16);
+        return l;
+    };
+    QLabel *name = label(8, 4, 9.75);
+    QLabel *address = label(8, 20, 9);
+    QLabel *phone = label(36, 52, 9.75);
+    window.show();
+    // The fonts are loaded at the first text, before the measured steps (as the main window's
+    // are, when it shows its first record).
+    name->setText(fieldText(list[0].Name));
+    address->setText(fieldText(list[0].Address));
+    phone->setText(fieldText(list[0].Phone));
+    window.repaint();
+    settle();
+    std::size_t i = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        if (i + 1 == list.size())
+            direction = -1;
+        else if (i == 0)
+            direction = 1;
+        i = static_cast<std::size_t>(static_cast<long>(i) + direction);
+        const auto start = Clock::now();
+        {
+            bench::Measured measured;
+            name->setText(fieldText(list[i].Name));
+            address->setText(fieldText(list[i].Address));
+            phone->setText(fieldText(list[i].Phone));
+            window.repaint();
+        }
+        state.SetIterationTime(seconds(start));
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// Page Up (ten forward) and Page Down (ten back) in turn, from the middle of the list.
+void BM_PageUpDown(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(records(state) / 2);
+    bool up = true;
+    for (auto _ : state) {
+        const int16_t before = w.m.CurIndex;
+        state.SetIterationTime(
+            timed(w, [&] { w.form.Form_KeyDown(up ? KeyPageUp : KeyPageDown, 0); }));
+        if (w.m.CurIndex != before + (up ? 10 : -10)) {
+            state.SkipWithError("the page key did not move ten records");
+            break;
+        }
+        up = !up;
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// End and Home in turn.
+void BM_EndHome(benchmark::State &state)
+{
+    Window w(records(state));
+    bool end = true;
+    for (auto _ : state) {
+        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(end ? KeyEnd : KeyHome, 0); }));
+        if (w.m.CurIndex != (end ? w.m.lastIndex() : 0)) {
+            state.SkipWithError("End or Home did not reach the end");
+            break;
+        }
+        end = !end;
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// ---- Commands that move records ----
+
+// Add on a list of n - 1 records (the new record goes to the front: every record moves); an
+// untimed Delete takes it out again.
+void BM_Add(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(0);
+    w.form.Label7_Click();
+    settle();
+    for (auto _ : state) {
+        state.SetIterationTime(timed(w, [&] { w.form.Label1_Click(); }));
+        if (!w.holds(records(state)) || w.m.CurIndex != 0) {
+            state.SkipWithError("Add did not put a record at the front");
+            break;
+        }
+        settle();
+        w.form.Label7_Click();
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// The first Add after the program opened a file of n - 1 records: the list's storage is exactly
+// full and moves to a larger block. The file is opened again before each, untimed.
+void BM_AddFirst(benchmark::State &state)
+{
+    Window w(records(state) - 1);
+    for (auto _ : state) {
+        w.load(records(state) - 1);
+        state.SetIterationTime(timed(w, [&] { w.form.Label1_Click(); }));
+        if (!w.holds(records(state)) || w.m.CurIndex != 0) {
+            state.SkipWithError("Add did not put a record at the front");
+            break;
+        }
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// Delete of the first record of n; an untimed Add puts a record back at the front.
+void BM_Delete(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(0);
+    for (auto _ : state) {
+        state.SetIterationTime(timed(w, [&] { w.form.Label7_Click(); }));
+        if (!w.holds(records(state) - 1)) {
+            state.SkipWithError("Delete did not take a record out");
+            break;
+        }
+        settle();
+        w.form.Label1_Click();
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// A rename through the field editor that moves the record across the whole list: the first
+// record renamed "Zeta Person" goes to the end, then renamed "Person 00000" comes back to the
+// front. The editor opens untimed; Enter, which commits, is timed with the repaint.
+void BM_Rename(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(0);
+    bool toEnd = true;
+    for (auto _ : state) {
+        w.form.fField_DblClick(0);
+        w.form.editor().Text1->setText(toEnd ? QStringLiteral("Zeta Person")
+                                             : bench::personName(0));
+        settle();
+        state.SetIterationTime(timed(w, [&] {
+            int key = KeyEnter;
+            w.form.editor().Text1_KeyPress(key);
+        }));
+        if (w.m.CurIndex != (toEnd ? w.m.lastIndex() : 0)) {
+            state.SkipWithError("the renamed record did not cross the list");
+            break;
+        }
+        toEnd = !toEnd;
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// The double-click that opens the field editor over the name (the first half of a rename), with
+// the editor's first paint; Esc closes it again, untimed.
+void BM_EditorOpen(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(0);
+    for (auto _ : state) {
+        state.SetIterationTime(timed(w, [&] {
+            w.form.fField_DblClick(0);
+            w.form.editor().repaint();
+        }));
+        if (!w.form.editor().isVisible()) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        int key = KeyEscape;
+        w.form.editor().Text1_KeyPress(key);
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+// Find from the first record with a text no name holds: the dialog is shown untimed, Find is
+// clicked, the whole list is searched and "String not found" is answered by the script.
+void BM_FindNoMatch(benchmark::State &state)
+{
+    Window w(records(state));
+    w.show(0);
+    Form4 &find = w.form.findDialog();
+    find.Text1->setText(QStringLiteral("qqq"));
+    for (auto _ : state) {
+        find.showDialog();
+        settle();
+        script->requests.clear();
+        state.SetIterationTime(timed(w, [&] { find.Label2_Click(0); }));
+        if (script->requests.size() != 1 ||
+            script->requests.front().text != QStringLiteral("String not found")) {
+            state.SkipWithError("Find did not report String not found");
+            break;
+        }
+        settle();
+    }
+    bench::countDone(state, __func__);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(bench::Small)->Arg(bench::Largest)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK(BM_StepFloor)->Apply(sizes);
+BENCHMARK(BM_Step)->Apply(sizes);
+BENCHMARK(BM_PageUpDown)->Apply(sizes);
+BENCHMARK(BM_EndHome)->Apply(sizes);
+BENCHMARK(BM_Add)->Apply(sizes);
+BENCHMARK(BM_AddFirst)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_Delete)->Apply(sizes);
+BENCHMARK(BM_Rename)->Apply(sizes);
+BENCHMARK(BM_EditorOpen)->Apply(sizes);
+BENCHMARK(BM_FindNoMatch)->Apply(sizes);
+
+constexpr double Frame = 1000.0 / 60;
+constexpr double QuarterFrame = Frame / 4;
+
+const std::vector<bench::Figure> figures = {
+    {"Arrow key step (held), with repaint", "BM_Step", "BM_StepFloor", 0, Frame,
+     bench::Growth::Constant},
+    {"Page Up / Page Down", "BM_PageUpDown", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Constant},
+    {"End / Home", "BM_EndHome", "BM_StepFloor", 0, QuarterFrame, bench::Growth::Constant},
+    {"Add (Label1_Click), to the front", "BM_Add", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Add, first after opening the file", "BM_AddFirst", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Delete (Label7_Click) of record 0", "BM_Delete", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Rename across the whole list (Enter)", "BM_Rename", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Field editor opens (double-click)", "BM_EditorOpen", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Constant},
+    {"Find, no match (whole list)", "BM_FindNoMatch", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+};
+
+// The offscreen platform says on every Show that it cannot raise a window; nothing else is hidden.
+QtMessageHandler previousHandler = nullptr;
+
+void dropRaiseNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("does not support raise()")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    previousHandler = qInstallMessageHandler(dropRaiseNotes);
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
+        return 2;
+    folder = &temporary;
+    ScriptedInteraction scripted;
+    ScopedInteraction answering(scripted);
+    script = &scripted;
+
+    // The tables built at their first use, so that no measured part pays for them.
+    (void)CodePage::active();
+    (void)upperUnit(u'a');
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    bench::TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::report("Window", reporter, figures, {bench::Small, bench::Largest});
+    benchmark::Shutdown();
+    return 0;
+}
