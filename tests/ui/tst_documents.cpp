@@ -2,6 +2,7 @@
 // dialogs, run on a real main window with scripted answers, and checked on the document state, the
 // records, the display and the bytes on disk.
 #include "contact.h"
+#include "contactimage.h"
 #include "documents.h"
 #include "form1.h"
 #include "module1.h"
@@ -19,34 +20,6 @@
 
 namespace
 {
-
-struct Rec {
-    QString name, address, phone;
-};
-using Recs = QList<Rec>;
-
-// A contact file as the program writes it: the last index, then 50 + 200 + 20 bytes a record.
-// The texts here are plain ASCII, one byte each in the code page.
-QByteArray image(const Recs &recs)
-{
-    QByteArray out;
-    const auto last = static_cast<uint16_t>(recs.size() - 1);
-    out.append(static_cast<char>(last & 0xFF));
-    out.append(static_cast<char>(last >> 8));
-    for (const Rec &r : recs) {
-        out.append(r.name.leftJustified(NameWidth, QLatin1Char(' ')).toLatin1());
-        out.append(r.address.leftJustified(AddressWidth, QLatin1Char(' ')).toLatin1());
-        out.append(r.phone.leftJustified(PhoneWidth, QLatin1Char(' ')).toLatin1());
-    }
-    return out;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray readBytes(const QString &path)
 {
@@ -118,8 +91,8 @@ struct Fixture {
         docPath = dir.filePath(QStringLiteral("doc.vmr"));
         freshPath = dir.filePath(QStringLiteral("new.vmr"));
         otherPath = dir.filePath(QStringLiteral("other.vmr"));
-        writeBytes(docPath, image(DiskRecs));
-        writeBytes(otherPath, image(OtherRecs));
+        if (!writeBytes(docPath, image(DiskRecs)) || !writeBytes(otherPath, image(OtherRecs)))
+            qFatal("cannot write the fixture files");
         form.Form_Load({QStringLiteral("velmarin")});
         setRecords(MemRecs);
         m.CurIndex = 1;
@@ -576,7 +549,7 @@ void TstDocuments::openFileThatFailsToLoad()
 
     Fixture f;
     const QString damaged = f.dir.filePath(QStringLiteral("damaged.vmr"));
-    writeBytes(damaged, bytes);
+    QVERIFY(writeBytes(damaged, bytes));
     const QString before = named ? f.docPath : Module1::NoName;
     f.m.FileName = before;
     f.m.Modified = named;
@@ -617,7 +590,7 @@ void TstDocuments::failedLoadWithoutPreviousNameLeavesNoName()
 
     Fixture f;
     const QString damaged = f.dir.filePath(QStringLiteral("damaged.vmr"));
-    writeBytes(damaged, QByteArray("\xFF\xFF", 2));
+    QVERIFY(writeBytes(damaged, QByteArray("\xFF\xFF", 2)));
     f.m.FileName = damaged;
     f.m.PrevFileName = prevSet ? f.docPath : QString();
 

@@ -4,6 +4,7 @@
 #include "contactfile.h"
 #include "form1.h"
 #include "form2.h"
+#include "mainwindowfixture.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
 #include "twips.h"
@@ -16,48 +17,10 @@
 namespace
 {
 
-// A list of the given names; each record's address and telephone tell it apart.
-ContactList contactsNamed(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + QString::number(i), static_cast<int16_t>(i));
-    return list;
-}
-
-QStringList namesOf(const Module1 &m)
-{
-    QStringList out;
-    for (const Contact &c : m.Contacts)
-        out << withoutTrailingSpaces(fieldText(c.Name));
-    return out;
-}
-
-template <std::size_t N> QString padded(const QString &text)
-{
-    std::array<char16_t, N> field{};
-    storeField(field, text);
-    return fieldText(field);
-}
-
-// The main window on a list, showing record `current`, at a known place on the screen.
-struct MainWindow {
-    Module1 m;
-    Form1 form{m, [] {}};
-    bool active = false;
-
+struct MainWindow : MainWindowFixture {
     MainWindow(const QStringList &names, int current)
+        : MainWindowFixture(contactsNamed(names), current)
     {
-        form.Form_Load({});
-        m.Contacts = contactsNamed(names);
-        m.CurIndex = static_cast<int16_t>(current);
-        form.ShowContact(m.CurIndex);
-        form.UpdateCounter();
-        form.move(300, 200);
-        form.Show();
-        // The user works in a main window that is already active.
-        active = QTest::qWaitForWindowActive(&form);
     }
 
     QWidget *box() { return form.editor().Text1->editor(); }

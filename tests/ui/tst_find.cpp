@@ -3,6 +3,7 @@
 
 #include "form1.h"
 #include "form4.h"
+#include "mainwindowfixture.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
 
@@ -12,30 +13,10 @@
 namespace
 {
 
-ContactList contactsNamed(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + QString::number(i), static_cast<int16_t>(i));
-    return list;
-}
-
-struct MainWindow {
-    Module1 m;
-    Form1 form{m, [] {}};
-    bool active = false;
-
+struct MainWindow : MainWindowFixture {
     MainWindow(const QStringList &names, int current)
+        : MainWindowFixture(contactsNamed(names), current)
     {
-        form.Form_Load({});
-        m.Contacts = contactsNamed(names);
-        m.CurIndex = static_cast<int16_t>(current);
-        form.ShowContact(m.CurIndex);
-        form.UpdateCounter();
-        form.Show();
-        // The user works in a main window that is already active.
-        active = QTest::qWaitForWindowActive(&form);
     }
 
     Form4 &dialog() { return form.findDialog(); }
@@ -55,14 +36,6 @@ struct MainWindow {
         else
             QTest::keyClicks(box(), text);
         return true;
-    }
-
-    bool shows(int index) const
-    {
-        const Contact &c = m.Contacts.at(static_cast<std::size_t>(index));
-        return form.fField[0]->Caption() == fieldText(c.Name) &&
-               form.fField[1]->Caption() == fieldText(c.Address) &&
-               form.telField->Caption() == fieldText(c.Phone);
     }
 };
 

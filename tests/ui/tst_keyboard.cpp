@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "mainwindowfixture.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
 
@@ -26,38 +27,8 @@ ContactList numbered(int count)
     return list;
 }
 
-QStringList namesOf(const Module1 &m)
-{
-    QStringList out;
-    for (const Contact &c : m.Contacts)
-        out << withoutTrailingSpaces(fieldText(c.Name));
-    return out;
-}
-
-struct MainWindow {
-    Module1 m;
-    Form1 form{m, [] {}};
-    bool active = false;
-
-    MainWindow(const ContactList &contacts, int current)
-    {
-        form.Form_Load({});
-        m.Contacts = contacts;
-        m.CurIndex = static_cast<int16_t>(current);
-        form.ShowContact(m.CurIndex);
-        form.UpdateCounter();
-        form.Show();
-        // The user works in a main window that is already active.
-        active = QTest::qWaitForWindowActive(&form);
-    }
-
-    bool shows(int index) const
-    {
-        const Contact &c = m.Contacts.at(static_cast<std::size_t>(index));
-        return form.fField[0]->Caption() == fieldText(c.Name) &&
-               form.fField[1]->Caption() == fieldText(c.Address) &&
-               form.telField->Caption() == fieldText(c.Phone);
-    }
+struct MainWindow : MainWindowFixture {
+    using MainWindowFixture::MainWindowFixture;
 
     // The state a command can change, for comparing two windows.
     QStringList state() const

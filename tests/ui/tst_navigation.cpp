@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "form2.h"
+#include "mainwindowfixture.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
 
@@ -10,7 +11,8 @@
 namespace
 {
 
-ContactList contactsNamed(const QStringList &names)
+// Each record's telephone carries its name, so a moved record shows whole.
+ContactList contactsWithNamedPhones(const QStringList &names)
 {
     ContactList list(static_cast<std::size_t>(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -19,49 +21,12 @@ ContactList contactsNamed(const QStringList &names)
     return list;
 }
 
-QStringList namesOf(const Module1 &m)
-{
-    QStringList out;
-    for (const Contact &c : m.Contacts)
-        out << withoutTrailingSpaces(fieldText(c.Name));
-    return out;
-}
-
-template <std::size_t N> QString padded(const QString &text)
-{
-    std::array<char16_t, N> field{};
-    storeField(field, text);
-    return fieldText(field);
-}
-
 QString counter(int position, int count)
 {
     return QStringLiteral("%1 / %2").arg(position).arg(count);
 }
 
-struct MainWindow {
-    Module1 m;
-    Form1 form{m, [] {}};
-
-    MainWindow(const ContactList &contacts, int current)
-    {
-        form.Form_Load({});
-        m.Contacts = contacts;
-        m.CurIndex = static_cast<int16_t>(current);
-        form.ShowContact(m.CurIndex);
-        form.UpdateCounter();
-        form.show();
-    }
-
-    // The display fields show record `index`, padding and all.
-    bool shows(int index) const
-    {
-        const Contact &c = m.Contacts.at(static_cast<std::size_t>(index));
-        return form.fField[0]->Caption() == fieldText(c.Name) &&
-               form.fField[1]->Caption() == fieldText(c.Address) &&
-               form.telField->Caption() == fieldText(c.Phone);
-    }
-};
+using MainWindow = MainWindowFixture;
 
 // Every record other than the new ones is whole: its address and telephone match its name.
 bool othersWhole(const Module1 &m)
@@ -121,7 +86,7 @@ void tst_Navigation::step()
     const QStringList names =
         QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cat")}.mid(0,
                                                                                              count);
-    MainWindow w(contactsNamed(names), start);
+    MainWindow w(contactsWithNamedPhones(names), start);
     // A step does not store the display: what the display holds stays out of the record.
     w.form.fField[0]->setCaption(QStringLiteral("Scratch"));
     const QString counterBefore = w.form.cCount->Caption();
@@ -182,7 +147,7 @@ void tst_Navigation::add()
     QFETCH(QStringList, expected);
     QFETCH(int, index);
 
-    MainWindow w(contactsNamed(names), current);
+    MainWindow w(contactsWithNamedPhones(names), current);
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(w.form.Label1, Qt::LeftButton);
 
@@ -270,7 +235,7 @@ void tst_Navigation::remove()
     QFETCH(QStringList, expected);
     QFETCH(int, index);
 
-    MainWindow w(contactsNamed(names), current);
+    MainWindow w(contactsWithNamedPhones(names), current);
     QTest::mouseClick(w.form.Label7, Qt::LeftButton);
 
     QCOMPARE(namesOf(w.m), expected);

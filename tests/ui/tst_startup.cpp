@@ -2,6 +2,7 @@
 // and the display of the current record: the texts of the three fields and the counter, and the
 // places and sizes they keep whatever their texts.
 #include "contact.h"
+#include "contactimage.h"
 #include "form1.h"
 #include "module1.h"
 #include "recordlist.h"
@@ -18,32 +19,6 @@
 
 namespace
 {
-
-struct Rec {
-    QString name, address, phone;
-};
-using Recs = QList<Rec>;
-
-// A contact file as the program writes it: the last index, then 50 + 200 + 20 bytes a record.
-QByteArray image(const Recs &recs)
-{
-    QByteArray out;
-    const auto last = static_cast<uint16_t>(recs.size() - 1);
-    out.append(static_cast<char>(last & 0xFF));
-    out.append(static_cast<char>(last >> 8));
-    for (const Rec &r : recs) {
-        out.append(r.name.leftJustified(NameWidth, QLatin1Char(' ')).toLatin1());
-        out.append(r.address.leftJustified(AddressWidth, QLatin1Char(' ')).toLatin1());
-        out.append(r.phone.leftJustified(PhoneWidth, QLatin1Char(' ')).toLatin1());
-    }
-    return out;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 void compareRecords(const ContactList &list, const Recs &expected)
 {
