@@ -14,6 +14,9 @@
 # The whole report is also written to build-bench/bench-report.txt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/deps.sh"
+velmarin_install test
+velmarin_install_list libx11-dev valgrind
 build=$root/build-bench
 reps=${BENCH_REPETITIONS:-10}
 minTime=${BENCH_MIN_TIME:-0.2}
