@@ -115,10 +115,9 @@ int Form::windowStateCode() const
 
 void Form::dragFrom(const QPoint &globalPress)
 {
-    // The window system moves the window as if its title bar were dragged; where it cannot
-    // (an X server without a window manager), the window follows the pointer itself.
-    if (QWindow *w = windowHandle(); w && w->startSystemMove())
-        return;
+    // Nothing moves before the pointer does: a window system asked to move the window at the
+    // press may start only after a quick click's release, and then keep the window following
+    // the pointer with no button held, until the next click, which it takes for itself.
     dragging_ = true;
     dragPointer_ = globalPress;
     dragWindow_ = pos();
@@ -164,8 +163,16 @@ void Form::mousePressEvent(QMouseEvent *event)
 
 void Form::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_)
-        move(dragWindow_ + (event->globalPosition().toPoint() - dragPointer_));
+    if (!dragging_)
+        return;
+    // From the pointer's first move the window system moves the window as if its title bar were
+    // dragged; where it cannot (an X server without a window manager), the window follows the
+    // pointer itself.
+    if (QWindow *w = windowHandle(); w && w->startSystemMove()) {
+        dragging_ = false;
+        return;
+    }
+    move(dragWindow_ + (event->globalPosition().toPoint() - dragPointer_));
 }
 
 void Form::mouseReleaseEvent(QMouseEvent *event)
