@@ -3,7 +3,7 @@
 # missing. Sourced by run.sh and test.sh; pass "run" for the program alone.
 set -euo pipefail
 
-velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
+velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
                        fonts-liberation fonts-dejavu-core qt6-qpa-plugins)
 velmarin_packages_test=(xvfb openbox xdotool imagemagick x11-utils x11-xkb-utils clang libclang-rt-14-dev
                         libbenchmark-dev clang-format e2fsprogs libcap2-bin

@@ -1,4 +1,5 @@
 #include "contactfile.h"
+#include "contactfileprefetch.h"
 #include "recordlist.h"
 
 #include <QDir>
@@ -123,6 +124,8 @@ private slots:
     void notOrdinaryFiles_data();
     void notOrdinaryFiles();
     void saveAfterFailedLoad();
+    void prefetchHandsOverWhatAReadGives_data();
+    void prefetchHandsOverWhatAReadGives();
 
     void unwritableTargets_data();
     void unwritableTargets();
@@ -398,6 +401,47 @@ void TestContactFile::notOrdinaryFiles()
     const LoadResult loaded = readContactFile(path);
     QCOMPARE(loaded.status, LoadStatus::NoFile);
     QVERIFY(loaded.contacts.empty());
+}
+
+void TestContactFile::prefetchHandsOverWhatAReadGives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("samePath");
+    QTest::addColumn<bool>("handedOver");
+
+    QTest::newRow("a list") << image(2, 3) << true << true << true;
+    QTest::newRow("damaged") << image(2, 2) << true << true << true;
+    // What a read found missing may be there by the time the start-up looks.
+    QTest::newRow("missing") << QByteArray() << false << true << false;
+    // Qt took the first argument for itself: the start-up opens another path.
+    QTest::newRow("another path") << image(2, 3) << true << false << false;
+}
+
+// The result handed over is the one a plain read gives, once; otherwise the caller reads itself.
+void TestContactFile::prefetchHandsOverWhatAReadGives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(bool, samePath);
+    QFETCH(bool, handedOver);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("contacts.vmr"));
+    if (exists)
+        QVERIFY(writeAll(path, bytes));
+
+    ContactFilePrefetch prefetch(path);
+    const QString opened = samePath ? path : dir.filePath(QStringLiteral("other.vmr"));
+    std::optional<LoadResult> taken = prefetch.take(opened);
+    QCOMPARE(taken.has_value(), handedOver);
+    if (!taken)
+        return;
+    const LoadResult plain = readContactFile(path);
+    QCOMPARE(taken->status, plain.status);
+    QCOMPARE(taken->lastIndex, plain.lastIndex);
+    QCOMPARE(describe(taken->contacts), describe(plain.contacts));
+    QVERIFY(!prefetch.take(path).has_value());
 }
 
 void TestContactFile::saveAfterFailedLoad()

@@ -2,6 +2,7 @@
 // and the display of the current record: the texts of the three fields and the counter, and the
 // places and sizes they keep whatever their texts.
 #include "contact.h"
+#include "contactfileprefetch.h"
 #include "contactimage.h"
 #include "form1.h"
 #include "module1.h"
@@ -124,39 +125,47 @@ void TstStartup::commandLine_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
+    // The program reads the file ahead while Qt starts up; either way the start-up is the same.
+    QTest::addColumn<bool>("readAhead");
 
     const QString none, notFound = QStringLiteral("File not found"),
                         damaged = QStringLiteral("Error occured while opening file !");
     const QString open = QStringLiteral("Open"), error = QStringLiteral("Error");
     const QString blanks = QStringLiteral("%1/my contacts/list of friends.vmr");
 
-    QTest::newRow("path with blanks") << QStringList{blanks} << blanks << 3 << none << none;
-    QTest::newRow("blanks around the path")
-        << QStringList{QStringLiteral("  ") + blanks + QStringLiteral("  ")} << blanks << 3 << none
-        << none;
-    QTest::newRow("later arguments ignored")
-        << QStringList{blanks, QStringLiteral("%1/b.vmr")} << blanks << 3 << none << none;
-    QTest::newRow("five characters in the current folder")
-        << QStringList{QStringLiteral("b.vmr")} << QStringLiteral("b.vmr") << 12 << none << none;
-    QTest::newRow("four characters of an existing file")
-        << QStringList{QStringLiteral("a.vm")} << none << 1 << none << none;
-    QTest::newRow("four characters inside blanks")
-        << QStringList{QStringLiteral("  a.vm  ")} << none << 1 << none << none;
-    QTest::newRow("blanks only") << QStringList{QStringLiteral("     ")} << none << 1 << none
-                                 << none;
-    QTest::newRow("empty argument") << QStringList{QString()} << none << 1 << none << none;
-    QTest::newRow("no such file") << QStringList{QStringLiteral("%1/none.vmr")} << none << 1
-                                  << notFound << open;
-    QTest::newRow("a named pipe") << QStringList{QStringLiteral("%1/pipe.vmr")} << none << 1
-                                  << notFound << open;
-    QTest::newRow("a folder") << QStringList{QStringLiteral("%1/folder.vmr")} << none << 1
-                              << notFound << open;
-    QTest::newRow("header -1") << QStringList{QStringLiteral("%1/minus.vmr")} << none << 1
-                               << damaged << error;
-    QTest::newRow("one byte") << QStringList{QStringLiteral("%1/byte.vmr")} << none << 1 << damaged
-                              << error;
-    QTest::newRow("fewer records than promised")
-        << QStringList{QStringLiteral("%1/short.vmr")} << none << 1 << damaged << error;
+    for (const bool readAhead : {false, true}) {
+        const auto row = [readAhead](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, readAhead ? ", read ahead" : "");
+        };
+        row("path with blanks") << QStringList{blanks} << blanks << 3 << none << none << readAhead;
+        row("blanks around the path")
+            << QStringList{QStringLiteral("  ") + blanks + QStringLiteral("  ")} << blanks << 3
+            << none << none << readAhead;
+        row("later arguments ignored") << QStringList{blanks, QStringLiteral("%1/b.vmr")} << blanks
+                                       << 3 << none << none << readAhead;
+        row("five characters in the current folder")
+            << QStringList{QStringLiteral("b.vmr")} << QStringLiteral("b.vmr") << 12 << none << none
+            << readAhead;
+        row("four characters of an existing file")
+            << QStringList{QStringLiteral("a.vm")} << none << 1 << none << none << readAhead;
+        row("four characters inside blanks")
+            << QStringList{QStringLiteral("  a.vm  ")} << none << 1 << none << none << readAhead;
+        row("blanks only") << QStringList{QStringLiteral("     ")} << none << 1 << none << none
+                           << readAhead;
+        row("empty argument") << QStringList{QString()} << none << 1 << none << none << readAhead;
+        row("no such file") << QStringList{QStringLiteral("%1/none.vmr")} << none << 1 << notFound
+                            << open << readAhead;
+        row("a named pipe") << QStringList{QStringLiteral("%1/pipe.vmr")} << none << 1 << notFound
+                            << open << readAhead;
+        row("a folder") << QStringList{QStringLiteral("%1/folder.vmr")} << none << 1 << notFound
+                        << open << readAhead;
+        row("header -1") << QStringList{QStringLiteral("%1/minus.vmr")} << none << 1 << damaged
+                         << error << readAhead;
+        row("one byte") << QStringList{QStringLiteral("%1/byte.vmr")} << none << 1 << damaged
+                        << error << readAhead;
+        row("fewer records than promised") << QStringList{QStringLiteral("%1/short.vmr")} << none
+                                           << 1 << damaged << error << readAhead;
+    }
 }
 
 // The first argument, trimmed, names the file: loaded, it names the document and shows its first
@@ -169,6 +178,7 @@ void TstStartup::commandLine()
     QFETCH(int, records);
     QFETCH(QString, message);
     QFETCH(QString, title);
+    QFETCH(bool, readAhead);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -204,11 +214,18 @@ void TstStartup::commandLine()
                                  : loaded.contains(QLatin1String("%1")) ? loaded.arg(folder)
                                                                         : loaded;
 
+    // As main() starts it: on the command line as given, before the window is made.
+    std::optional<ContactFilePrefetch> early;
+    if (readAhead)
+        early.emplace(Form1::StartUpPath(commandLine));
     ScriptedInteraction s;
     ScopedInteraction scope(s);
     Module1 m;
     Form1 form(m, [] {});
-    form.Form_Load(commandLine);
+    form.Form_Load(commandLine, early ? &*early : nullptr);
+    // A file that was read came from the read-ahead, which hands its result over only once.
+    if (early && (!loaded.isEmpty() || title == QLatin1String("Error")))
+        QVERIFY(!early->take(Form1::StartUpPath(commandLine)).has_value());
 
     if (message.isEmpty()) {
         QVERIFY(s.requests.empty());

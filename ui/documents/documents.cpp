@@ -140,9 +140,9 @@ void Documents::ExitCommand()
         endProgram_();
 }
 
-void Documents::LoadFile(const QString &path)
+void Documents::LoadFile(const QString &path, std::optional<LoadResult> read)
 {
-    LoadResult result = readContactFile(path);
+    LoadResult result = read ? std::move(*read) : readContactFile(path);
     if (result.status == LoadStatus::NoFile)
         return;
     if (result.status == LoadStatus::Loaded) {

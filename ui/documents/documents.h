@@ -1,10 +1,12 @@
 #pragma once
 
+#include "contactfile.h"
 #include "dialogs.h"
 #include "display.h"
 #include "module1.h"
 
 #include <functional>
+#include <optional>
 
 // The document: which contact file the list belongs to, whether it holds unsaved changes, and
 // the commands that act on the whole of it.
@@ -30,7 +32,8 @@ public:
 
     // Reads a contact file into the list. A path that names no file changes nothing; a file
     // that cannot be read is reported, sets Aborted and puts PrevFileName back into FileName.
-    void LoadFile(const QString &path);
+    // `read`, when given, is what reading that path gave already.
+    void LoadFile(const QString &path, std::optional<LoadResult> read = std::nullopt);
     // Writes the whole list; a failure is reported with the system's reason and leaves the old
     // file as it was. True when the file was written.
     bool SaveFile(const QString &path);

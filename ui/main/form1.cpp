@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "contactfileprefetch.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
@@ -86,9 +87,9 @@ Form1::Form1(Module1 &state, std::function<void()> endProgram)
 
 Form1::~Form1() = default;
 
-void Form1::Form_Load(const QStringList &arguments)
+void Form1::Form_Load(const QStringList &arguments, ContactFilePrefetch *prefetched)
 {
-    StartUp(arguments);
+    StartUp(arguments, prefetched);
 }
 
 QString Form1::CommandLinePath(const QStringList &arguments)
@@ -98,7 +99,18 @@ QString Form1::CommandLinePath(const QStringList &arguments)
     return arguments.size() > 1 ? arguments.at(1) : QString();
 }
 
-void Form1::StartUp(const QStringList &arguments)
+QString Form1::StartUpPath(const QStringList &arguments)
+{
+    QString path = CommandLinePath(arguments);
+    // Only blanks are trimmed: any other character may be part of a name.
+    while (path.startsWith(QLatin1Char(' ')))
+        path.remove(0, 1);
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
+    return path.size() <= 4 ? QString() : path;
+}
+
+void Form1::StartUp(const QStringList &arguments, ContactFilePrefetch *prefetched)
 {
     m_.Contacts = ContactList(1);
     SetContact(m_.Contacts, DefaultName, DefaultAddress, DefaultPhone, 0);
@@ -108,19 +120,14 @@ void Form1::StartUp(const QStringList &arguments)
     m_.HelpFile = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
                                            QStringLiteral("/velmarin.hlp"));
 
-    QString path = CommandLinePath(arguments);
-    // Only blanks are trimmed: any other character may be part of a name.
-    while (path.startsWith(QLatin1Char(' ')))
-        path.remove(0, 1);
-    while (path.endsWith(QLatin1Char(' ')))
-        path.chop(1);
-    if (path.size() <= 4)
+    const QString path = StartUpPath(arguments);
+    if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
         MsgBox(QStringLiteral("File not found"), MsgStyle::Exclamation, QStringLiteral("Open"));
         return;
     }
-    documents_.LoadFile(path);
+    documents_.LoadFile(path, prefetched ? prefetched->take(path) : std::nullopt);
     if (m_.Aborted) {
         m_.Aborted = false;
         m_.FileName = Module1::NoName;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ContactFilePrefetch;
 class Form2;
 class Form3;
 class Form4;
@@ -27,9 +28,13 @@ public:
     ~Form1() override;
 
     // Runs the start-up before the window is first shown; arguments as the program got them.
-    void Form_Load(const QStringList &arguments);
-    void StartUp(const QStringList &arguments);
+    // The file they name is taken from `prefetched` when that read the same path.
+    void Form_Load(const QStringList &arguments, ContactFilePrefetch *prefetched = nullptr);
+    void StartUp(const QStringList &arguments, ContactFilePrefetch *prefetched = nullptr);
     static QString CommandLinePath(const QStringList &arguments);
+    // The path the start-up opens: the first argument without its surrounding blanks; empty
+    // when that leaves four characters or fewer.
+    static QString StartUpPath(const QStringList &arguments);
 
     void ShowDefaults() override;
     void ShowContact(int16_t index) override;
