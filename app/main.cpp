@@ -22,8 +22,8 @@ int main(int argc, char *argv[])
     auto prefetched = std::make_unique<ContactFilePrefetch>(Form1::StartUpPath(earlyArguments));
 
     QApplication app(argc, argv);
+    // The name only: a display name set here would be added to every window's title.
     QApplication::setApplicationName(QStringLiteral("Velmarin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmarin"));
     // The program ends through its close button or the menu's Exit, never by itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
