@@ -12,7 +12,8 @@ jobs=$(nproc)
 mkdir -p artifacts
 failed=()
 
-stage() { echo; echo "== $*"; }
+stages=0
+stage() { echo; echo "== $*"; stages=$((stages + 1)); }
 
 stage "format"
 clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h')
@@ -58,8 +59,7 @@ fi
 rm -rf "$corpus"
 
 echo
-if [ ${#failed[@]} -gt 0 ]; then
-    printf 'FAILED: %s\n' "${failed[@]}"
-    exit 1
-fi
-echo "all test stages passed"
+[ ${#failed[@]} -eq 0 ] || printf 'FAILED: %s\n' "${failed[@]}"
+# The format and build stages stop the script when they fail; the others are counted here.
+echo "stages: $((stages - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
