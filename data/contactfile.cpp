@@ -170,17 +170,7 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
         appendRecords(list, part.data(), count, page);
         done += count;
     }
-    // No further than the largest list a header can promise: trailing bytes play no part, but a
-    // read error among them fails the load, as it always has.
-    qint64 unread = qint64(MaxRecords - 1 - last) * RecordBytes;
-    while (unread > 0) {
-        const qint64 n = file.read(partBytes, std::min<qint64>(unread, qint64(part.size())));
-        if (n <= 0)
-            break;
-        unread -= n;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return result;
+    // Whatever the file holds after its last record is not read.
     result.status = LoadStatus::Loaded;
     result.lastIndex = static_cast<int16_t>(last);
     result.contacts = std::move(list);
