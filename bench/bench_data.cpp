@@ -229,11 +229,10 @@ void BM_NameScanFloor(benchmark::State &state)
     bench::countDone(state, __func__);
 }
 
-// A name after every name of the list, sharing its first seven units with each.
-void BM_InsertPositionNoMatch(benchmark::State &state)
+// InsertPosition of a key that sorts after every name of the list.
+void measureInsertPosition(benchmark::State &state, const ContactList &list, const QString &key,
+                           const char *name)
 {
-    const ContactList &list = contacts(records(state));
-    const QString key = QStringLiteral("Person 99999");
     for (auto _ : state) {
         bench::Measured measured;
         const int16_t at = InsertPosition(list, key);
@@ -243,7 +242,15 @@ void BM_InsertPositionNoMatch(benchmark::State &state)
         }
         benchmark::DoNotOptimize(at);
     }
-    bench::countDone(state, __func__);
+    bench::countDone(state, name);
+}
+
+// A name after every name of the list, sharing its first seven units with each.
+void BM_InsertPositionNoMatch(benchmark::State &state)
+{
+    const ContactList &list = contacts(records(state));
+    const QString key = QStringLiteral("Person 99999");
+    measureInsertPosition(state, list, key, __func__);
 }
 
 // The worst case: every name equal to the key in all 50 units, so each comparison runs to the
@@ -254,16 +261,7 @@ void BM_InsertPositionAllUnits(benchmark::State &state)
     for (Contact &c : list)
         storeField(c.Name, QStringLiteral("Person 99999"));
     const QString key = fieldText(list.front().Name);
-    for (auto _ : state) {
-        bench::Measured measured;
-        const int16_t at = InsertPosition(list, key);
-        if (at != records(state)) {
-            state.SkipWithError("InsertPosition found a place");
-            break;
-        }
-        benchmark::DoNotOptimize(at);
-    }
-    bench::countDone(state, __func__);
+    measureInsertPosition(state, list, key, __func__);
 }
 
 void BM_FindNameNoMatch(benchmark::State &state)
@@ -477,15 +475,5 @@ int main(int argc, char *argv[])
         return 2;
     }
     folder = &temporary;
-    // The tables built at their first use, so that no measured part pays for them.
-    (void)CodePage::active();
-    (void)upperUnit(u'a');
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    bench::TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::report("Data layer", reporter, figures, {bench::Small, bench::Largest});
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAndReport(argc, argv, "Data layer", figures);
 }

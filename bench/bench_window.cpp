@@ -396,15 +396,5 @@ int main(int argc, char *argv[])
     ScopedInteraction answering(scripted);
     script = &scripted;
 
-    // The tables built at their first use, so that no measured part pays for them.
-    (void)CodePage::active();
-    (void)upperUnit(u'a');
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    bench::TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::report("Window", reporter, figures, {bench::Small, bench::Largest});
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAndReport(argc, argv, "Window", figures);
 }

@@ -10,6 +10,9 @@
 // (countDone); readCounts() turns the dumps into instructions per iteration. Unlike time, those
 // counts repeat exactly from run to run on a shared, noisy machine.
 
+#include "codepage.h"
+#include "recordlist.h"
+
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -248,6 +251,23 @@ inline int report(const char *title, const TableReporter &reporter,
     std::printf("\n%s: targets missed: %d (a report only: timings never fail a run)\n", title,
                 missed);
     return missed;
+}
+
+// The rest of main in both benchmark programs: the code page's and the upper-case tables built
+// first, so that no measured part pays for them, then every benchmark and the report.
+inline int runAndReport(int &argc, char **argv, const char *title,
+                        const std::vector<Figure> &figures)
+{
+    (void)CodePage::active();
+    (void)upperUnit(u'a');
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(title, reporter, figures, {Small, Largest});
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

@@ -274,13 +274,11 @@ void Form1::Form_KeyDown(int KeyCode, int)
     switch (KeyCode) {
     case Vk::Up:
     case Vk::Right:
-        if (cur < last)
-            step(static_cast<int16_t>(cur + 1));
+        Label4_Click();
         break;
     case Vk::Down:
     case Vk::Left:
-        if (cur > 0)
-            step(static_cast<int16_t>(cur - 1));
+        Label2_Click();
         break;
     case Vk::PageUp:
         if (last - cur > 9)
