@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTest>
 
 struct Rec {
     QString name, address, phone;
@@ -32,4 +33,16 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// What the records in memory hold, field by field, padding included.
+inline void compareRecords(const ContactList &list, const Recs &expected)
+{
+    QCOMPARE(list.size(), static_cast<std::size_t>(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Contact &c = list[static_cast<std::size_t>(i)];
+        QCOMPARE(fieldText(c.Name), expected[i].name.leftJustified(NameWidth));
+        QCOMPARE(fieldText(c.Address), expected[i].address.leftJustified(AddressWidth));
+        QCOMPARE(fieldText(c.Phone), expected[i].phone.leftJustified(PhoneWidth));
+    }
 }

@@ -33,18 +33,6 @@ QStringList entries(const QString &folder)
                                   QDir::Name);
 }
 
-// What the records in memory hold, field by field, padding included.
-void compareRecords(const ContactList &list, const Recs &expected)
-{
-    QCOMPARE(list.size(), static_cast<std::size_t>(expected.size()));
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        const Contact &c = list[static_cast<std::size_t>(i)];
-        QCOMPARE(fieldText(c.Name), expected[i].name.leftJustified(NameWidth));
-        QCOMPARE(fieldText(c.Address), expected[i].address.leftJustified(AddressWidth));
-        QCOMPARE(fieldText(c.Phone), expected[i].phone.leftJustified(PhoneWidth));
-    }
-}
-
 const Recs MemRecs = {
     {QStringLiteral("Mem Ann"), QStringLiteral("1 Mem Road"), QStringLiteral("111")},
     {QStringLiteral("Mem Bob"), QStringLiteral("2 Mem Road"), QStringLiteral("222")}};

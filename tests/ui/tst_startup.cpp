@@ -21,17 +21,6 @@
 namespace
 {
 
-void compareRecords(const ContactList &list, const Recs &expected)
-{
-    QCOMPARE(list.size(), static_cast<std::size_t>(expected.size()));
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        const Contact &c = list[static_cast<std::size_t>(i)];
-        QCOMPARE(fieldText(c.Name), expected[i].name.leftJustified(NameWidth));
-        QCOMPARE(fieldText(c.Address), expected[i].address.leftJustified(AddressWidth));
-        QCOMPARE(fieldText(c.Phone), expected[i].phone.leftJustified(PhoneWidth));
-    }
-}
-
 Recs numbered(const QString &prefix, int count)
 {
     Recs out;
