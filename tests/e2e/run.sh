@@ -5,7 +5,7 @@
 # E2E_ONLY="name ..." runs only the journeys named.
 set -euo pipefail
 
-JOURNEYS=(startup create edit prompts editor-look drag-minimise open)
+JOURNEYS=(startup create edit prompts editor-look drag-minimise open menu-keys)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 
