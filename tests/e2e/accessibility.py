@@ -4,8 +4,9 @@ parts, a press of "Add" and "Next record" through their actions and the counter 
 follow, the file menu opened with Shift+F10 and walked with the arrow keys, the Find dialog and the
 field editor.
 
-Runs inside a session bus of its own (tests/a11y/run.sh starts it, with the X server):
-  check_tree.py VELMARIN ARTIFACT_DIR WORK_DIR
+Runs inside a session bus of its own, under the X server and window manager of the real-window
+suite (journey-accessibility.sh starts it):
+  accessibility.py VELMARIN ARTIFACT_PREFIX WORK_DIR
 Prints PASS or FAIL for each check and ends with "N passed, N failed".
 """
 
@@ -20,7 +21,7 @@ from gi.repository import GLib
 
 WAIT = 15  # seconds for anything the program is asked to do
 
-binary, artifacts, work = sys.argv[1:4]
+binary, artifact_prefix, work = sys.argv[1:4]
 results = {"passed": 0, "failed": 0}
 
 
@@ -117,12 +118,11 @@ def main():
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_RUNTIME_DIR=os.path.join(home, "runtime"), LANG="C.UTF-8",
                QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(artifacts, "a11y-program.log"), "wb")
+    log = open(artifact_prefix + "-program.log", "wb")
     program = subprocess.Popen([binary, path], env=env, stdout=log, stderr=log, cwd=work)
     try:
         run_checks()
-        subprocess.run(["import", "-window", "root", os.path.join(artifacts, "a11y-end.png")],
-                       check=False)
+        subprocess.run(["import", "-window", "root", artifact_prefix + "-end.png"], check=False)
     finally:
         program.kill()
         program.wait()
