@@ -97,6 +97,19 @@ def contact_file(path, names):
             f.write(field(name, 50) + field("Street of " + name, 200) + field("123", 20))
 
 
+# The events a screen reader would hear: (type, name of the source).
+HEARD = []
+
+
+def listen(event):
+    if event.source is not None:
+        HEARD.append((event.type, event.source.name))
+
+
+def heard(kind, name):
+    return any(t.startswith(kind) and n == name for t, n in HEARD)
+
+
 def velmarin_app():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "Velmarin":
@@ -120,6 +133,9 @@ def main():
                QT_QPA_PLATFORM="xcb")
     log = open(artifact_prefix + "-program.log", "wb")
     program = subprocess.Popen([binary, path], env=env, stdout=log, stderr=log, cwd=work)
+    for kind in ["object:property-change:accessible-name", "object:text-changed",
+                 "object:state-changed:focused"]:
+        pyatspi.Registry.registerEventListener(listen, kind)
     try:
         run_checks()
         subprocess.run(["import", "-window", "root", artifact_prefix + "-end.png"], check=False)
@@ -157,14 +173,7 @@ def run_checks():
           [o.name for o in descendants(window) if o.getRoleName() == "label"])
 
     # Pressing through the action runs the click's command: the new record, between Ann and Zed,
-    # is the second of three. A screen reader hears of the change.
-    heard = []
-
-    def listener(event):
-        if event.source is not None and event.source.name.startswith("Record"):
-            heard.append(event.source.name)
-
-    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    # is the second of three. A screen reader hears of the changes.
     press(find(window, "push button", "Add"))
     counter = wait_for(lambda: find(window, "label", "Record 2 of 3"))
     name = find(window, "label", "Name")
@@ -172,13 +181,15 @@ def run_checks():
           counter is not None and text_of(name) == "New Name",
           f"labels {[o.name for o in descendants(window) if o.getRoleName() == 'label']}, "
           f"name {text_of(name)!r}")
-    check("the counter's new name is announced", wait_for(lambda: "Record 2 of 3" in heard),
-          f"heard {heard}")
+    check("the counter's new name is announced",
+          wait_for(lambda: heard("object:property-change:accessible-name", "Record 2 of 3")),
+          f"heard {HEARD}")
+    check("the new text of the name is announced",
+          wait_for(lambda: heard("object:text-changed", "Name")), f"heard {HEARD}")
     press(find(window, "push button", "Next record"))
     check('"Next record" pressed: "Record 3 of 3", the name reads "Zed"',
           wait_for(lambda: find(window, "label", "Record 3 of 3")) is not None
           and wait_for(lambda: text_of(name) == "Zed"), repr(text_of(name)))
-    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
 
     # The file menu from the keyboard: Shift+F10, the highlight moved with Down, Esc.
     win = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Velmarin$"],
@@ -198,6 +209,8 @@ def run_checks():
         keys("Down")
         check('Down selects "Open"', wait_for(lambda: "selected" in states(items[1]))
               and "selected" not in states(items[0]), sorted(states(items[1])))
+        check('a screen reader is told that "Open" has the focus',
+              wait_for(lambda: heard("object:state-changed:focused", "Open")), f"heard {HEARD}")
         keys("Escape")
         check("Esc closes the menu", wait_for(lambda: not showing(menu)), sorted(states(menu)))
 
