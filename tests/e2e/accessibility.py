@@ -133,6 +133,9 @@ def main():
                QT_QPA_PLATFORM="xcb")
     log = open(artifact_prefix + "-program.log", "wb")
     program = subprocess.Popen([binary, path], env=env, stdout=log, stderr=log, cwd=work)
+    # run.sh ends what a journey left running, by the ids in this file.
+    with open(os.path.join(work, "pids"), "a") as pids:
+        pids.write(f"{program.pid}\n")
     for kind in ["object:property-change:accessible-name", "object:text-changed",
                  "object:state-changed:focused"]:
         pyatspi.Registry.registerEventListener(listen, kind)

@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 /usr/bin/python3 -c 'import pyatspi' || fail "python3-pyatspi is missing"
+[ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing"
 mkdir -p "$E2E_WORK/bus"
 status=0
 # The bus and all it started end with the checks; its daemons' chatter goes to a log.
