@@ -3,7 +3,8 @@
 the program takes.
 
 The help text is read as the converter writes it:
-  - "Usage:" followed by indented lines: one synopsis each, up to the first blank line;
+  - "Usage:" followed by indented lines (or GNU's "or:" lines): one synopsis each, up to the
+    first blank line;
   - a line at the left margin ending in ":" ("Both:"), or a word at the left margin followed by
     two blanks and text ("export  writes ..."): a subsection;
   - an indented line beginning with "-": an option, its text after the first gap of two blanks;
@@ -78,7 +79,8 @@ def split_synopsis(lines):
     synopsis = [lines[0][len("Usage:"):].strip()]
     rest = lines[1:]
     while rest and rest[0].strip():
-        synopsis.append(rest[0].strip())
+        # GNU's "  or:  program ..." continues the usage.
+        synopsis.append(re.sub(r"^or:\s*", "", rest[0].strip()))
         rest = rest[1:]
     return [s for s in synopsis if s], rest
 
