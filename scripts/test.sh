@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Velmarin and runs the whole test suite: the format check, the unit and widget tests, the
-# real-window suite under Xvfb, the installation and the Debian package, the same unit and widget tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the loader. Screenshots and logs go
-# to artifacts/. FUZZ_SECONDS (default 60) bounds the fuzzing.
+# real-window suite under Xvfb (the windows as a screen reader finds them on the accessibility bus
+# among its journeys), the installation and the Debian package, the same unit and widget tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the loader.
+# Screenshots and logs go to artifacts/. FUZZ_SECONDS (default 60) bounds the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh

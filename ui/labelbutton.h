@@ -26,9 +26,11 @@ inline void releaseLabelButton(Module1 &m, Label &label)
     m.ButtonDown = false;
 }
 
-// Wires a label's press and release to the pressed look.
+// Wires a label's press and release to the pressed look; to assistive technology it is a push
+// button.
 inline void makeLabelButton(Module1 &m, Label &label)
 {
+    label.setAccessibleRole(LabelRole::Button);
     label.MouseDown = [&m, &label](int, int, float, float) { pressLabelButton(m, label); };
     label.MouseUp = [&m, &label](int, int, float, float) { releaseLabelButton(m, label); };
 }

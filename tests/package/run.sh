@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs Velmarin into a staging folder and checks what a desktop needs of it: the desktop
-# entry and the AppStream data validate, the MIME database knows .vmr files, the package lists
-# every file, and the desktop entry's command line opens a file whose path has blanks.
+# entry and the AppStream data validate, the MIME database knows .vmr files, the manual pages show
+# with `man` and list every option the converter takes, the package lists every file and Debian's
+# lintian finds no error and no warning in it, and the desktop entry's command line opens a file
+# whose path has blanks.
 # Usage: tests/package/run.sh <build-dir> <artifact-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -64,21 +66,67 @@ icons_installed() {
 }
 check "icons are in the hicolor theme" icons_installed
 
+# `man NAME` finds the installed page, and it renders without a complaint from groff.
+man_page() { # name
+    MANPATH=$share/man MANWIDTH=200 LC_ALL=C.UTF-8 man --nh --nj "$1" 2>"$work/man-$1.err" |
+        sed 's/\xe2\x80\x90\|\xe2\x88\x92/-/g' # a hyphen or a minus sign as groff prints it: -
+    [ ! -s "$work/man-$1.err" ] || { cat "$work/man-$1.err" >&2; return 1; }
+}
+
+manual_pages() {
+    local page
+    for page in velmarin velmarin-convert; do
+        [ -f "$share/man/man1/$page.1.gz" ] || { echo "missing man1/$page.1.gz"; return 1; }
+        gzip -t "$share/man/man1/$page.1.gz" || return 1
+        man_page "$page" >"$artifacts/$page.1.txt" || { echo "man $page failed"; return 1; }
+        grep -q "^NAME" "$artifacts/$page.1.txt" || { echo "man $page shows no NAME"; return 1; }
+        for section in SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+            grep -qx "$section" "$artifacts/$page.1.txt" || { echo "man $page has no $section"; return 1; }
+        done
+    done
+    # The converter's page is made from its --help: every option it names is on the page.
+    local options missing=()
+    options=$("$stage/usr/bin/velmarin-convert" --help | grep -oE '(^|[ ,(\[])--?[a-z][a-z0-9-]*' |
+        sed 's/^[ ,(\[]//' | sort -u)
+    [ -n "$options" ] || { echo "velmarin-convert --help names no option"; return 1; }
+    for option in $options; do
+        grep -qE -- "(^|[^a-z0-9-])$option([^a-z0-9-]|\$)" "$artifacts/velmarin-convert.1.txt" ||
+            missing+=("$option")
+    done
+    [ ${#missing[@]} -eq 0 ] || { echo "not on the page: ${missing[*]}"; return 1; }
+    echo "options on the page: $(echo $options)"
+}
+check "man velmarin and man velmarin-convert show their pages" manual_pages
+
 package_lists_files() {
     (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
     local deb
     deb=$(ls "$work"/package/velmarin_*.deb)
     cp "$deb" "$artifacts/"
     dpkg-deb --contents "$deb" >"$work/contents"
-    for f in usr/bin/velmarin usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-        usr/share/mime/packages/$id.xml usr/share/icons/hicolor/48x48/apps/$id.png \
-        usr/share/icons/hicolor/48x48/mimetypes/application-x-velmarin.png; do
+    for f in usr/bin/velmarin usr/bin/velmarin-convert usr/share/applications/$id.desktop \
+        usr/share/metainfo/$id.metainfo.xml usr/share/mime/packages/$id.xml \
+        usr/share/icons/hicolor/48x48/apps/$id.png \
+        usr/share/icons/hicolor/48x48/mimetypes/application-x-velmarin.png \
+        usr/share/man/man1/velmarin.1.gz usr/share/man/man1/velmarin-convert.1.gz \
+        usr/share/doc/velmarin/copyright usr/share/doc/velmarin/changelog.gz; do
         grep -q " \./$f\$" "$work/contents" || { echo "missing $f"; cat "$work/contents"; return 1; }
     done
     dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' ||
         { echo "Depends lacks the Qt libraries:"; dpkg-deb --field "$deb" Depends; return 1; }
 }
 check "the Debian package lists every file" package_lists_files
+
+# Debian's own checker: no error and no warning. Overrides live in
+# resources/package/lintian-overrides, each with its reason.
+lintian_clean() {
+    local deb
+    deb=$(ls "$work"/package/velmarin_*.deb) || { echo "no package was built"; return 1; }
+    lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1 |
+        grep -v '^running with root privileges' | tee "$artifacts/lintian.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ]
+}
+check "lintian finds no error and no warning in the package" lintian_clean
 
 # The desktop entry's command, as a file manager runs it, on a path with blanks: the file
 # opens (a record added with Insert and saved with F2 lands in that very file).

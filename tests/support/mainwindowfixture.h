@@ -37,7 +37,8 @@ template <std::size_t N> QString padded(const QString &text)
 // the user works in a main window that is already active.
 struct MainWindowFixture {
     Module1 m;
-    Form1 form{m, [] {}};
+    bool ended = false; // the program would have ended
+    Form1 form{m, [this] { ended = true; }};
     bool active = false;
 
     MainWindowFixture(const ContactList &contacts, int current)

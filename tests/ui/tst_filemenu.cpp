@@ -1,5 +1,6 @@
 // The pop-up file menu: where a right-button press opens it, the highlight that follows the
-// pointer, and the five items, each hiding the menu before its command runs.
+// pointer, and the five items, each hiding the menu before its command runs. From the keyboard:
+// the Menu key and Shift+F10 open it, Up and Down move the highlight, Enter chooses, Esc closes.
 #include "contact.h"
 #include "contactfile.h"
 #include "form1.h"
@@ -95,6 +96,12 @@ struct Fixture {
         return form.fileMenu();
     }
 
+    Form3 &openMenuByKeys()
+    {
+        QTest::keyClick(&form, Qt::Key_F10, Qt::ShiftModifier);
+        return form.fileMenu();
+    }
+
     bool menuShown() const { return form.hasFileMenu() && s.menuShown(); }
 };
 
@@ -142,6 +149,11 @@ private slots:
     void menuHiddenBeforeCommandRuns_data();
     void menuHiddenBeforeCommandRuns();
     void menuHidesWhenItLosesFocus();
+    void keysOpenMenuAtTopLeft_data();
+    void keysOpenMenuAtTopLeft();
+    void keysMoveHighlight_data();
+    void keysMoveHighlight();
+    void escapeClosesMenu();
 };
 
 void TstFileMenu::menuWindow()
@@ -330,18 +342,24 @@ void TstFileMenu::itemRunsCommand_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("written"); // the file that now holds the two records, or none
     QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("byKeys"); // Shift+F10, Down to the item and Enter, not a click
 
     const QString none = QStringLiteral("none"), doc = QStringLiteral("doc"),
                   other = QStringLiteral("other"), fresh = QStringLiteral("new");
     const QString open = QStringLiteral("open"), save = QStringLiteral("save");
-    QTest::newRow("New") << 0 << none << none << none << 1 << none << false;
-    QTest::newRow("Open") << 1 << other << open << other << 3 << none << false;
-    QTest::newRow("Save") << 2 << none << none << doc << 2 << doc << false;
-    QTest::newRow("Save As") << 3 << fresh << save << fresh << 2 << fresh << false;
-    QTest::newRow("Exit") << 4 << none << none << doc << 2 << none << true;
+    for (const bool keys : {false, true}) {
+        const QByteArray how = keys ? " by keys" : "";
+        QTest::newRow("New" + how) << 0 << none << none << none << 1 << none << false << keys;
+        QTest::newRow("Open" + how) << 1 << other << open << other << 3 << none << false << keys;
+        QTest::newRow("Save" + how) << 2 << none << none << doc << 2 << doc << false << keys;
+        QTest::newRow("Save As" + how)
+            << 3 << fresh << save << fresh << 2 << fresh << false << keys;
+        QTest::newRow("Exit" + how) << 4 << none << none << doc << 2 << none << true << keys;
+    }
 }
 
-// A click on an item hides the menu and runs its command.
+// A click on an item, or Enter on the item highlighted with the keys, hides the menu and runs
+// its command.
 void TstFileMenu::itemRunsCommand()
 {
     QFETCH(int, item);
@@ -351,6 +369,7 @@ void TstFileMenu::itemRunsCommand()
     QFETCH(int, records);
     QFETCH(QString, written);
     QFETCH(bool, ended);
+    QFETCH(bool, byKeys);
 
     Fixture f;
     const std::map<QString, QString> paths = {{QStringLiteral("none"), Module1::NoName},
@@ -362,10 +381,17 @@ void TstFileMenu::itemRunsCommand()
     QVERIFY(f.otherWritten);
     const QByteArray otherBefore = readBytes(f.otherPath);
     QVERIFY(f.showOnScreen());
-    Form3 &menu = f.openMenu();
+    Form3 &menu = byKeys ? f.openMenuByKeys() : f.openMenu();
     QVERIFY(menu.isVisible());
 
-    QTest::mouseClick(menu.Label1[static_cast<std::size_t>(item)], Qt::LeftButton);
+    if (byKeys) {
+        for (int i = 0; i < item; ++i)
+            QTest::keyClick(&menu, Qt::Key_Down);
+        // The keypad's Enter for the last item, Return for the others.
+        QTest::keyClick(&menu, item == 4 ? Qt::Key_Enter : Qt::Key_Return);
+    } else {
+        QTest::mouseClick(menu.Label1[static_cast<std::size_t>(item)], Qt::LeftButton);
+    }
 
     QVERIFY(!menu.isVisible());
     if (request == QLatin1String("none")) {
@@ -447,6 +473,113 @@ void TstFileMenu::menuHidesWhenItLosesFocus()
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
     QVERIFY(!menu.isVisible());
     QCOMPARE(f.menuShown(), false);
+}
+
+void TstFileMenu::keysOpenMenuAtTopLeft_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << none << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << true;
+    QTest::newRow("F10") << int(Qt::Key_F10) << none << false;
+    QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                              << false;
+    QTest::newRow("Ctrl+Shift+F10")
+        << int(Qt::Key_F10) << (Qt::ControlModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("Shift+F9") << int(Qt::Key_F9) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                              << false;
+}
+
+// The menu's top-left corner lands on the main window's; nothing else changes.
+void TstFileMenu::keysOpenMenuAtTopLeft()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+
+    Fixture f;
+    QVERIFY(f.showOnScreen());
+    f.form.Form_MouseDown(2, 0, 1500, 600); // shown once elsewhere, then closed
+    f.form.fileMenu().Hide();
+
+    QTest::keyClick(&f.form, Qt::Key(key), modifiers);
+
+    QCOMPARE(f.menuShown(), opens);
+    if (opens) {
+        QCOMPARE(f.form.fileMenu().Left(), f.form.Left());
+        QCOMPARE(f.form.fileMenu().Top(), f.form.Top());
+        QCOMPARE(f.form.fileMenu().pos(), f.form.pos());
+    }
+    QCOMPARE(f.m.CurIndex, 0);
+    QCOMPARE(f.m.FileName, f.docPath);
+    QVERIFY(!f.m.Modified);
+    QVERIFY(f.s.requests.empty());
+}
+
+void TstFileMenu::keysMoveHighlight_data()
+{
+    QTest::addColumn<int>("pointedAt"); // the item the pointer highlighted first, or -1
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("hot");
+    QTest::newRow("Down") << -1 << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("Down twice") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Down, Up") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0;
+    QTest::newRow("Up from New to Exit") << -1 << QList<int>{Qt::Key_Up} << 4;
+    QTest::newRow("Down from Exit to New") << 4 << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("from where the pointer left it") << 2 << QList<int>{Qt::Key_Down} << 3;
+    QTest::newRow("other keys do nothing")
+        << 1 << QList<int>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_N, Qt::Key_F2} << 1;
+}
+
+// The keys move the highlight by the pointer's own rule: the item left is plain and black, the
+// item reached italic and blue.
+void TstFileMenu::keysMoveHighlight()
+{
+    QFETCH(int, pointedAt);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, hot);
+
+    Fixture f;
+    QVERIFY(f.showOnScreen());
+    Form3 &menu = f.openMenuByKeys();
+    std::set<int> touched{0};
+    if (pointedAt >= 0) {
+        menu.Label1_MouseMove(pointedAt);
+        touched.insert(pointedAt);
+    }
+    for (int key : keys) {
+        QTest::keyClick(&menu, Qt::Key(key));
+        touched.insert(menu.HotItem);
+    }
+
+    checkLook(menu, hot, touched);
+    QVERIFY(menu.isVisible());
+    QVERIFY(f.s.requests.empty());
+    QCOMPARE(f.m.FileName, f.docPath);
+}
+
+// Esc closes the menu without a command; the highlight stays for the next time.
+void TstFileMenu::escapeClosesMenu()
+{
+    Fixture f;
+    QVERIFY(f.showOnScreen());
+    f.m.Modified = true;
+    QTest::keyClick(&f.form, Qt::Key_Menu);
+    Form3 &menu = f.form.fileMenu();
+    QTest::keyClick(&menu, Qt::Key_Down);
+
+    QTest::keyClick(&menu, Qt::Key_Escape);
+
+    QVERIFY(!menu.isVisible());
+    QVERIFY(f.s.requests.empty());
+    QVERIFY(f.m.Modified);
+    QCOMPARE(f.ended, false);
+    QTest::keyClick(&f.form, Qt::Key_Menu);
+    QVERIFY(menu.isVisible());
+    checkLook(menu, 1, {0, 1});
 }
 
 QTEST_MAIN(TstFileMenu)

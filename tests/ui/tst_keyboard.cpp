@@ -116,6 +116,7 @@ void tst_Keyboard::moves_data()
                              << 2;
     // Keys without a command.
     QTest::newRow("F4") << int(Qt::Key_F4) << none << 3 << 1 << -1;
+    QTest::newRow("F10") << int(Qt::Key_F10) << none << 3 << 1 << -1;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 3 << 1 << -1;
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << 3 << 1 << -1;
     QTest::newRow("digit") << int(Qt::Key_1) << none << 3 << 1 << -1;

@@ -6,10 +6,14 @@ namespace
 constexpr uint32_t Blue = 0x00FF0000u;
 constexpr uint32_t Black = 0x00000000u;
 
+// Virtual-key codes of the keys the menu answers.
+constexpr int VkReturn = 13, VkEscape = 27, VkUp = 38, VkDown = 40;
+
 void highlight(Label &item, bool on)
 {
     item.setFontItalic(on);
     item.setForeColor(on ? Blue : Black);
+    item.setAccessibleCurrent(on);
 }
 
 } // namespace
@@ -18,6 +22,9 @@ Form3::Form3(Documents &documents) : Form(false), documents_(documents)
 {
     Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form3"));
+    // The title is never shown; a screen reader says what the window is instead.
+    setAccessibleName(QStringLiteral("File menu"));
+    setAccessibleRole(FormRole::Menu);
     setClientSize(1005, 1275);
     setPicture(QPixmap(QStringLiteral(":/menu.png")));
     const char *captions[] = {"New", "Open", "Save", "Save As", "Exit"};
@@ -26,6 +33,7 @@ Form3::Form3(Documents &documents) : Form(false), documents_(documents)
         auto *item =
             new Label(this, QString::fromLatin1(captions[i]), 120, tops[i], 795, 255, false);
         item->setFontSpec(QStringLiteral("Arial"), 9, true);
+        item->setAccessibleRole(LabelRole::MenuItem);
         item->MouseMove = [this, i](int, int, float, float) { Label1_MouseMove(i); };
         item->Click = [this, i] { Label1_Click(i); };
         Label1[static_cast<std::size_t>(i)] = item;
@@ -68,4 +76,31 @@ void Form3::Label1_Click(int Index)
 void Form3::Form_LostFocus()
 {
     Hide();
+}
+
+void Form3::Form_GotFocus()
+{
+    // A screen reader names the highlighted item as soon as the menu opens.
+    Label1[static_cast<std::size_t>(HotItem)]->setAccessibleCurrent(true);
+}
+
+void Form3::Form_KeyDown(int KeyCode, int)
+{
+    const int count = static_cast<int>(Label1.size());
+    switch (KeyCode) {
+    case VkUp:
+        Label1_MouseMove((HotItem + count - 1) % count);
+        break;
+    case VkDown:
+        Label1_MouseMove((HotItem + 1) % count);
+        break;
+    case VkReturn:
+        Label1_Click(HotItem);
+        break;
+    case VkEscape:
+        Hide();
+        break;
+    default:
+        break;
+    }
 }

@@ -8,6 +8,9 @@ Form2::Form2(Module1 &state, RecordDisplay &display, Form &mainWindow, Label &na
       phone_(phone)
 {
     setWindowTitle(QStringLiteral("Form2"));
+    // The title is never shown; a screen reader says what the window is instead, and the box
+    // takes the name of the field it edits.
+    setAccessibleName(QStringLiteral("Field editor"));
     setClientSize(4260, 465);
     Text1 = new TextBox(this, true, false, 0, 0, 3975, 270);
     Text1->setBackColor(0x00E4E405u);
@@ -42,6 +45,7 @@ void Form2::open(Label &label, float width, float height)
     Text1->setHeight(height);
     setHeight(height);
     Text1->setText(withoutTrailingSpaces(label.Caption()));
+    Text1->editor()->setAccessibleName(label.accessibleName());
     Text1->SelectAll();
     setTop(label.Top() + main_.Top());
     setLeft(label.Left() + main_.Left());

@@ -12,6 +12,8 @@ Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), d
 {
     Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form4"));
+    // The title is never shown; a screen reader says what the window is instead.
+    setAccessibleName(QStringLiteral("Find"));
     setClientSize(4575, 1410);
     setPicture(QPixmap(QStringLiteral(":/background.png")));
     const QString arial = QStringLiteral("Arial");
@@ -36,6 +38,8 @@ Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), d
     }
     // Labels take no focus: the search box comes first, then the check box.
     setTabOrder(Text1->editor(), Check1);
+    Text1->editor()->setAccessibleName(QStringLiteral("Search string"));
+    Check1->setAccessibleName(Label3->Caption());
 
     Text1->KeyPress = [this](int &KeyAscii) { Text1_KeyPress(KeyAscii); };
     Text1->GotFocus = [this] { Text1_GotFocus(); };

@@ -27,8 +27,25 @@ constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
 constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int Insert = 45, Delete = 46;
 constexpr int A = 65, N = 78, T = 84;
-constexpr int F2 = 113, F3 = 114, F5 = 116, F6 = 117, F7 = 118;
+constexpr int Apps = 93; // the Menu key
+constexpr int F2 = 113, F3 = 114, F5 = 116, F6 = 117, F7 = 118, F10 = 121;
 } // namespace Vk
+
+// The keys that open the file menu from the keyboard, as elsewhere on the desktop: the Menu key,
+// and Shift+F10. No listed key is among them: F10 alone does nothing.
+bool opensFileMenu(int KeyCode, int Shift)
+{
+    return KeyCode == Vk::Apps || (KeyCode == Vk::F10 && Shift == 1);
+}
+
+// The counter as a screen reader says it: "3 / 12" is "Record 3 of 12".
+QString spokenCounter(const QString &caption)
+{
+    const QStringList numbers = caption.split(QStringLiteral(" / "));
+    if (numbers.size() != 2)
+        return caption;
+    return QStringLiteral("Record %1 of %2").arg(numbers[0], numbers[1]);
+}
 
 } // namespace
 
@@ -69,6 +86,16 @@ Form1::Form1(Module1 &state, std::function<void()> endProgram)
 
     for (Label *button : {Label1, Label2, Label4, Label5, Label6, Label7, Label8})
         makeLabelButton(m_, *button);
+    // What each part of the window is to a screen reader: the buttons by what they do, the
+    // display fields by what they hold.
+    const std::pair<Label *, const char *> spokenNames[] = {
+        {Label1, "Add"},        {Label2, "Previous record"}, {Label4, "Next record"},
+        {Label5, "Minimise"},   {Label6, "Close"},           {Label7, "Delete"},
+        {Label8, "Find"},       {fField[0], "Name"},         {fField[1], "Address"},
+        {telField, "Telephone"}};
+    for (const auto &[label, name] : spokenNames)
+        label->setAccessibleName(QString::fromLatin1(name));
+    cCount->Spoken = spokenCounter;
     Label1->Click = [this] { Label1_Click(); };
     Label2->Click = [this] { Label2_Click(); };
     Label4->Click = [this] { Label4_Click(); };
@@ -267,8 +294,12 @@ void Form1::telField_DblClick()
     editor().telField_DblClick();
 }
 
-void Form1::Form_KeyDown(int KeyCode, int)
+void Form1::Form_KeyDown(int KeyCode, int Shift)
 {
+    if (opensFileMenu(KeyCode, Shift)) {
+        popUpFileMenu(0, 0);
+        return;
+    }
     const int16_t last = m_.lastIndex();
     const int16_t cur = m_.CurIndex;
     switch (KeyCode) {
@@ -326,13 +357,18 @@ void Form1::Form_KeyDown(int KeyCode, int)
 void Form1::Form_MouseDown(int Button, int, float X, float Y)
 {
     if (Button == 2) {
-        Form3 &menu = fileMenu();
-        menu.setTop(Top() + Y);
-        menu.setLeft(Left() + X);
-        menu.Show();
+        popUpFileMenu(X, Y);
         return;
     }
     dragFrom(QCursor::pos());
+}
+
+void Form1::popUpFileMenu(float X, float Y)
+{
+    Form3 &menu = fileMenu();
+    menu.setTop(Top() + Y);
+    menu.setLeft(Left() + X);
+    menu.Show();
 }
 
 void Form1::Form_GotFocus()

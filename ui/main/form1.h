@@ -76,6 +76,8 @@ private:
     void telField_Change();
     void cCount_Change();
     void step(int16_t index);
+    // Shows the file menu with its top-left corner at (X, Y), twips within this window.
+    void popUpFileMenu(float X, float Y);
 
     Module1 &m_;
     Documents documents_;

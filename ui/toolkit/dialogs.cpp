@@ -6,9 +6,24 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace
 {
+
+// Qt's file dialog keeps its last folder, history and view in the user's QtProject.conf as it
+// closes, and the program keeps no settings. The user's settings are pointed at a folder of the
+// program's read-only resources instead: the dialog finds nothing there, and its writes fail
+// without a trace. It still remembers the last folder while the program runs.
+void keepNoDialogSettings()
+{
+    static const bool pointed = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral(":/no-settings"));
+        return true;
+    }();
+    Q_UNUSED(pointed);
+}
 
 QWidget *dialogParent()
 {
@@ -97,6 +112,7 @@ public:
 
     QString FileDialog(const FileDialogRequest &request) override
     {
+        keepNoDialogSettings();
         CheckedFileDialog dialog(dialogParent(), request.Flags);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setWindowTitle(request.DialogTitle);

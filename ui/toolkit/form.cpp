@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessibility.h"
 #include "keys.h"
 #include "twips.h"
 
@@ -23,6 +24,7 @@ QColor colorFromCode(uint32_t code)
 Form::Form(bool showInTaskbar)
     : QWidget(nullptr, Qt::FramelessWindowHint | (showInTaskbar ? Qt::Window : Qt::Tool))
 {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     QPalette p = palette();
     p.setColor(QPalette::Window, colorFromCode(SystemWindow));

@@ -6,12 +6,18 @@
 
 #include <vector>
 
+// What assistive technology is told a window is.
+enum class FormRole { Window, Menu };
+
 // A borderless top-level window painted with a picture, placed and sized in twips. The window's
 // own events reach the virtual handlers below; its controls report theirs through callbacks.
 class Form : public QWidget
 {
 public:
     explicit Form(bool showInTaskbar);
+
+    FormRole accessibleRole() const { return role_; }
+    void setAccessibleRole(FormRole role) { role_ = role; }
 
     void setPicture(const QPixmap &picture);
     void setClientSize(float widthTwips, float heightTwips);
@@ -68,6 +74,7 @@ private:
     };
     QPixmap picture_;
     std::vector<LineSpec> lines_;
+    FormRole role_ = FormRole::Window;
     bool wasActive_ = false;
     // The follow-the-pointer drag, where the window system does not move the window itself.
     bool dragging_ = false;

@@ -1,8 +1,10 @@
 #include "label.h"
 
+#include "accessibility.h"
 #include "keys.h"
 #include "twips.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +21,7 @@ Label::Label(QWidget *window, const QString &caption, float left, float top, flo
     : QWidget(window), caption_(caption), left_(left), top_(top), width_(width), height_(height),
       autoSize_(autoSize), foreColor_(colorFromCode(SystemWindowText))
 {
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     applyGeometry();
@@ -26,12 +29,32 @@ Label::Label(QWidget *window, const QString &caption, float left, float top, flo
 
 void Label::setCaption(const QString &caption)
 {
+    const QString spokenBefore = QAccessible::isActive() ? spokenCaption() : QString();
     caption_ = caption;
     if (autoSize_)
         fitToCaption();
     update();
+    if (QAccessible::isActive())
+        announceCaptionChange(this, spokenBefore);
     if (Change)
         Change();
+}
+
+QString Label::spokenCaption() const
+{
+    if (Spoken)
+        return Spoken(caption_);
+    qsizetype end = caption_.size();
+    while (end > 0 && caption_[end - 1] == QLatin1Char(' '))
+        --end;
+    return caption_.left(end);
+}
+
+void Label::setAccessibleCurrent(bool current)
+{
+    current_ = current;
+    if (current && QAccessible::isActive())
+        announceCurrent(this);
 }
 
 void Label::fitToCaption()
