@@ -3,6 +3,7 @@
 
 #include "history.h"
 #include "recordlist.h"
+#include "recordlists.h"
 
 #include <QStringList>
 #include <QTest>
@@ -14,34 +15,6 @@
 
 namespace
 {
-
-// One record per name; its address and telephone carry the name too, so whole records are seen.
-ContactList makeList(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
-    return list;
-}
-
-ContactList makeList(const QString &letters)
-{
-    QStringList names;
-    for (const QChar c : letters)
-        names << QString(c);
-    return makeList(names);
-}
-
-// Every unit of every record, padding included.
-QStringList describe(const ContactList &list)
-{
-    QStringList out;
-    for (const Contact &c : list)
-        out << fieldText(c.Name) + QLatin1Char('|') + fieldText(c.Address) + QLatin1Char('|') +
-                   fieldText(c.Phone);
-    return out;
-}
 
 // Records no padding can be told from: every field full, or ending in units that are not
 // spaces (U+0000 of a record never written, a line break), or with spaces inside.
@@ -211,7 +184,7 @@ void TestHistory::eachStepUndoneAndRedone()
     QFETCH(int, shownAfterUndo);
     QFETCH(int, shownAfterRedo);
 
-    Editor e{makeList(letters), {}, static_cast<int16_t>(current)};
+    Editor e{listOfLetters(letters), {}, static_cast<int16_t>(current)};
     const auto at = static_cast<int16_t>(a);
     const auto to = static_cast<int16_t>(b);
     if (op == Op::Awkward)
@@ -320,7 +293,7 @@ void TestHistory::longRunBackToTheStartAndForward()
 
 void TestHistory::changeAfterUndoDropsRedo()
 {
-    Editor e{makeList(QStringLiteral("ABC")), {}, 0};
+    Editor e{listOfLetters(QStringLiteral("ABC")), {}, 0};
     e.remove(0);
     e.remove(0);
     QCOMPARE(e.history.undo(e.list), 0);
@@ -331,16 +304,16 @@ void TestHistory::changeAfterUndoDropsRedo()
     QCOMPARE(e.history.undoSteps(), std::size_t(2));
     QCOMPARE(e.history.undo(e.list), 1);
     QCOMPARE(e.history.undo(e.list), 0);
-    QCOMPARE(describe(e.list), describe(makeList(QStringLiteral("ABC"))));
+    QCOMPARE(describe(e.list), describe(listOfLetters(QStringLiteral("ABC"))));
 }
 
 void TestHistory::nothingToUndoOrRedo()
 {
-    ContactList list = makeList(QStringLiteral("AB"));
+    ContactList list = listOfLetters(QStringLiteral("AB"));
     UndoHistory history;
     QCOMPARE(history.undo(list), -1);
     QCOMPARE(history.redo(list), -1);
-    QCOMPARE(describe(list), describe(makeList(QStringLiteral("AB"))));
+    QCOMPARE(describe(list), describe(listOfLetters(QStringLiteral("AB"))));
 
     history.added(1, 0);
     history.clear();
@@ -353,25 +326,25 @@ void TestHistory::nothingToUndoOrRedo()
 // its texts stayed (a list loaded out of name order).
 void TestHistory::unchangedEditIsNoStep()
 {
-    Editor e{makeList(QStringLiteral("ZA")), {}, 0};
+    Editor e{listOfLetters(QStringLiteral("ZA")), {}, 0};
     e.change(0, e.list[0], 0);
     QVERIFY(!e.history.canUndo());
 
     e.change(0, e.list[0], 1);
     QCOMPARE(e.history.undoSteps(), std::size_t(1));
     QCOMPARE(e.history.undo(e.list), 0);
-    QCOMPARE(describe(e.list), describe(makeList(QStringLiteral("ZA"))));
+    QCOMPARE(describe(e.list), describe(listOfLetters(QStringLiteral("ZA"))));
 }
 
 // Steps that name places outside the list (it was replaced while the history was kept) are not
 // played: the list stays as it is and the history is emptied.
 void TestHistory::stepThatNoLongerFitsEmptiesHistory()
 {
-    ContactList list = makeList(QStringLiteral("ABCDE"));
+    ContactList list = listOfLetters(QStringLiteral("ABCDE"));
     UndoHistory history;
     history.added(4, 0);
     history.added(1, 0);
-    list = makeList(QStringLiteral("AB"));
+    list = listOfLetters(QStringLiteral("AB"));
     QCOMPARE(history.undo(list), 0);
     QCOMPARE(list.size(), std::size_t(1));
     QCOMPARE(history.undo(list), -1);
@@ -412,7 +385,7 @@ void TestHistory::batchPlacesMustBeAscendingWithinTheList()
     QFETCH(std::vector<int16_t>, places);
     QFETCH(bool, recorded);
 
-    ContactList list = makeList(QStringLiteral("ABCDEF"));
+    ContactList list = listOfLetters(QStringLiteral("ABCDEF"));
     UndoHistory history;
     history.added(2, 0);
     history.addedMany(places, list, 0, 0);
