@@ -388,42 +388,6 @@ void renameToEnd(Window &w)
     w.form.editor().Text1_KeyPress(key);
 }
 
-void BM_UndoAdd(benchmark::State &state)
-{
-    undoRedo(state, addToFront, records(state), true);
-    bench::countDone(state, __func__);
-}
-
-void BM_RedoAdd(benchmark::State &state)
-{
-    undoRedo(state, addToFront, records(state), false);
-    bench::countDone(state, __func__);
-}
-
-void BM_UndoDelete(benchmark::State &state)
-{
-    undoRedo(state, deleteFirst, records(state), true);
-    bench::countDone(state, __func__);
-}
-
-void BM_RedoDelete(benchmark::State &state)
-{
-    undoRedo(state, deleteFirst, records(state), false);
-    bench::countDone(state, __func__);
-}
-
-void BM_UndoRename(benchmark::State &state)
-{
-    undoRedo(state, renameToEnd, records(state), true);
-    bench::countDone(state, __func__);
-}
-
-void BM_RedoRename(benchmark::State &state)
-{
-    undoRedo(state, renameToEnd, records(state), false);
-    bench::countDone(state, __func__);
-}
-
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(bench::Small)->Arg(bench::Largest)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -439,12 +403,25 @@ BENCHMARK(BM_Delete)->Apply(sizes);
 BENCHMARK(BM_Rename)->Apply(sizes);
 BENCHMARK(BM_EditorOpen)->Apply(sizes);
 BENCHMARK(BM_FindNoMatch)->Apply(sizes);
-BENCHMARK(BM_UndoAdd)->Apply(sizes);
-BENCHMARK(BM_RedoAdd)->Apply(sizes);
-BENCHMARK(BM_UndoDelete)->Apply(sizes);
-BENCHMARK(BM_RedoDelete)->Apply(sizes);
-BENCHMARK(BM_UndoRename)->Apply(sizes);
-BENCHMARK(BM_RedoRename)->Apply(sizes);
+
+// Undo and Redo of each of those commands, one benchmark each, named as the figures name them.
+[[maybe_unused]] const bool undoRedoRegistered = [] {
+    const struct {
+        const char *name;
+        void (*command)(Window &);
+        bool timeUndo;
+    } pairs[] = {
+        {"BM_UndoAdd", addToFront, true},     {"BM_RedoAdd", addToFront, false},
+        {"BM_UndoDelete", deleteFirst, true}, {"BM_RedoDelete", deleteFirst, false},
+        {"BM_UndoRename", renameToEnd, true}, {"BM_RedoRename", renameToEnd, false},
+    };
+    for (const auto &p : pairs)
+        benchmark::RegisterBenchmark(p.name, [p](benchmark::State &state) {
+            undoRedo(state, p.command, records(state), p.timeUndo);
+            bench::countDone(state, p.name);
+        })->Apply(sizes);
+    return true;
+}();
 
 constexpr double Frame = 1000.0 / 60;
 constexpr double QuarterFrame = Frame / 4;

@@ -111,7 +111,12 @@ void UndoHistory::deleted(int16_t at, const Contact &removed, int16_t shownAfter
 
 void UndoHistory::changed(int16_t from, const Contact &before, int16_t to, const ContactList &list)
 {
-    if (from == to && sameRecord(before, list.at(index(to))))
+    if (from < 0 || to < 0 || index(to) >= list.size()) {
+        // A change the list cannot have seen: the steps before it no longer fit either.
+        clear();
+        return;
+    }
+    if (from == to && sameRecord(before, list[index(to)]))
         return;
     Step step;
     step.kind = Kind::Edit;

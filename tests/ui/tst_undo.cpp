@@ -328,12 +328,10 @@ void tst_Undo::documentCommands()
         break;
     case Command::Open:
     case Command::OpenDamaged:
-        s.answers.push_back(MsgAnswer::No);
-        s.paths.push_back(command == Command::Open ? other : damaged);
-        w.form.documents().OpenCommand();
-        break;
     case Command::OpenCancelled:
         s.answers.push_back(MsgAnswer::No);
+        if (command != Command::OpenCancelled)
+            s.paths.push_back(command == Command::Open ? other : damaged);
         w.form.documents().OpenCommand();
         break;
     case Command::StartUp:
