@@ -357,6 +357,12 @@ void TestHistory::stepThatNoLongerFitsEmptiesHistory()
     QCOMPARE(history.undo(list), -1);
     QCOMPARE(list.size(), std::size_t(1));
 
+    // An edit said to have moved a record outside the list is not recorded, and the history is
+    // no longer trusted.
+    history.added(0, 0);
+    history.changed(0, list[0], 1, list);
+    QVERIFY(!history.canUndo());
+
     // An edit of a record that is no longer there.
     Contact other = list[0];
     other.Phone.fill(u'9');
