@@ -3,6 +3,7 @@
 // a plain scan of the names or a memmove of the same records. Run through bench/run.sh.
 
 #include "fixtures.h"
+#include "history.h"
 #include "report.h"
 
 #include <QFile>
@@ -415,6 +416,31 @@ void BM_RenameFirstToLast(benchmark::State &state)
     bench::countDone(state, __func__);
 }
 
+// A batch of contacts added as one step (a whole drop), every 32nd record of the list, taken back
+// and given again by the history: each iteration times one of the two, in turn. Both go through
+// the whole list once.
+void BM_UndoRedoBatch(benchmark::State &state)
+{
+    ContactList list = contacts(records(state));
+    std::vector<int16_t> places;
+    for (std::size_t i = 0; i < list.size(); i += 32)
+        places.push_back(static_cast<int16_t>(i));
+    UndoHistory history;
+    history.addedMany(places, list, 0, 0);
+    const std::size_t full = list.size();
+    bool undo = true;
+    for (auto _ : state) {
+        int16_t shown = -1;
+        timePart(state, [&] { shown = undo ? history.undo(list) : history.redo(list); });
+        if (shown < 0 || list.size() != (undo ? full - places.size() : full)) {
+            state.SkipWithError("the batch was not taken back and given again");
+            break;
+        }
+        undo = !undo;
+    }
+    bench::countDone(state, __func__);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(bench::Small)->Arg(bench::Largest)->Unit(benchmark::kMillisecond);
@@ -436,6 +462,7 @@ BENCHMARK(BM_AddFront)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_AddFrontGrow)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_DeleteFirst)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_RenameFirstToLast)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_UndoRedoBatch)->Apply(sizes)->UseManualTime();
 
 constexpr double Frame = 1000.0 / 60;
 constexpr double QuarterFrame = Frame / 4;
@@ -463,6 +490,8 @@ const std::vector<bench::Figure> figures = {
      bench::Growth::Linear},
     {"Rename first to last", "BM_RenameFirstToLast", "BM_MemmoveFloor", 0, QuarterFrame,
      bench::Growth::Linear},
+    {"Undo / redo of a batch of every 32nd record", "BM_UndoRedoBatch", "BM_MemmoveFloor", 0,
+     QuarterFrame, bench::Growth::Linear},
 };
 
 } // namespace

@@ -1,14 +1,18 @@
 // The memory a loaded list costs: each load runs in a process of its own (this program started
 // again with --child), which reports its peak and present resident size from /proc/self/status.
 // The floor is the same process loading a one-record file: "the program without the list".
-// Run through bench/run.sh.
+// Then the memory the undo history costs: 1000 steps on the largest list, measured as the heap
+// in use before and after. Run through bench/run.sh.
 
 #include "fixtures.h"
+#include "history.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +80,120 @@ Sample measure(const QString &path, int runs)
     return {median(before), median(peak), median(after), median(ms)};
 }
 
+// Bytes of the heap in use, the large blocks the allocator maps by themselves included.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Every field of a record filled to its width: nothing for the history to leave out.
+Contact fullRecord(int i)
+{
+    Contact c;
+    c.Name.fill(static_cast<char16_t>(u'A' + i % 26));
+    c.Address.fill(u'Ж');
+    c.Phone.fill(u'7');
+    return c;
+}
+
+enum class StepKind { Add, Rename, Delete, DeleteFull, DeleteUndone };
+
+// The heap that `steps` steps of one kind cost, made on the largest list as the main window makes
+// them. The list has its room reserved from the start (as a loaded list has), so that only the
+// history's own memory comes and goes.
+std::size_t historyBytes(StepKind kind, int steps)
+{
+    const int start = kind == StepKind::Add ? MaxRecords - steps : MaxRecords;
+    ContactList list = bench::makeContacts(start);
+    list.reserve(MaxRecords);
+    if (kind == StepKind::DeleteFull)
+        for (int i = 0; i < start; ++i)
+            list[static_cast<std::size_t>(i)] = fullRecord(i);
+    UndoHistory history;
+    // What every run has before its first Add or rename: the case-mapping table of the sort.
+    (void)InsertPosition(list, DefaultName);
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < steps; ++i) {
+        // Every 32nd record, spread over the list.
+        const auto at = static_cast<int16_t>((i * 32) % static_cast<int>(list.size()));
+        switch (kind) {
+        case StepKind::Add: {
+            const int16_t place = InsertPosition(list, DefaultName);
+            list.emplace_back();
+            OpenGap(list, place);
+            ResetContact(list, place);
+            history.added(place, at);
+            break;
+        }
+        case StepKind::Rename: {
+            const Contact old = list[static_cast<std::size_t>(at)];
+            const QString name = QStringLiteral("Renamed %1").arg(i);
+            const int16_t place = InsertPosition(list, name);
+            storeField(list[static_cast<std::size_t>(at)].Name, name);
+            const bool atEnd = place > static_cast<int16_t>(list.size() - 1);
+            const auto to = atEnd ? static_cast<int16_t>(list.size() - 1) : place;
+            MoveContact(list, at, to, atEnd);
+            const auto now = atEnd || at >= to ? to : static_cast<int16_t>(to - 1);
+            history.changed(at, old, now, list);
+            break;
+        }
+        case StepKind::Delete:
+        case StepKind::DeleteFull:
+        case StepKind::DeleteUndone: {
+            const Contact removed = list[static_cast<std::size_t>(at)];
+            CloseGap(list, at);
+            list.pop_back();
+            history.deleted(at, removed, at);
+            break;
+        }
+        }
+    }
+    if (kind == StepKind::DeleteUndone)
+        while (history.undo(list) >= 0) {
+        }
+    const std::size_t after = heapInUse();
+    if (history.undoSteps() + history.redoSteps() != static_cast<std::size_t>(steps)) {
+        std::fprintf(stderr, "bench_memory: the history lost steps\n");
+        std::exit(2);
+    }
+    return after > before ? after - before : 0;
+}
+
+// The undo history: 1000 steps of each kind on a 32767-record list. The floor is the list's own
+// size, what a step that kept a copy of the list would cost; the target is under 1 MiB in all.
+int historyFigures()
+{
+    constexpr int Steps = 1000;
+    constexpr double BudgetKiB = 1024;
+    const double listKiB = static_cast<double>(MaxRecords) * sizeof(Contact) / 1024.0;
+    std::printf("\n== Memory of the undo history: %d steps on a %d-record list (%.0f KiB), heap in "
+                "use before and after ==\n",
+                Steps, MaxRecords, listKiB);
+    std::printf("%-44s %10s %10s %10s %8s %8s  %s\n", "steps", "KiB", "bytes/step", "/list",
+                "target", "/budget", "verdict");
+    const struct {
+        const char *label;
+        StepKind kind;
+    } rows[] = {
+        {"Add (to the front)", StepKind::Add},
+        {"rename (an edit with its move)", StepKind::Rename},
+        {"Delete of a fixture record", StepKind::Delete},
+        {"Delete of a record with every field full", StepKind::DeleteFull},
+        {"Delete of a fixture record, all undone", StepKind::DeleteUndone},
+    };
+    int missed = 0;
+    for (const auto &row : rows) {
+        const double kib = static_cast<double>(historyBytes(row.kind, Steps)) / 1024.0;
+        const bool ok = kib < BudgetKiB;
+        missed += ok ? 0 : 1;
+        std::printf("%-44s %10.1f %10.0f %10.4f %8.0f %8.3f  %s\n", row.label, kib,
+                    kib * 1024 / Steps, kib / listKiB, BudgetKiB, kib / BudgetKiB,
+                    ok ? "met" : "MISSED");
+    }
+    return missed;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,6 +229,7 @@ int main(int argc, char *argv[])
                     with.peak, above, kept, byList, 1.5, byList / 1.5, with.ms,
                     n == bench::Largest ? (ok ? "met" : "MISSED") : "-");
     }
+    missed += historyFigures();
     std::printf("\ntargets missed: %d\n", missed);
     return 0;
 }

@@ -31,6 +31,7 @@ ScriptedInteraction *script = nullptr;
 constexpr int KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36;
 constexpr int KeyUp = 38, KeyDown = 40;
 constexpr int KeyEnter = 13, KeyEscape = 27;
+constexpr int KeyY = 89, KeyZ = 90, ShiftCtrl = 2;
 
 const QString &fixture(int n)
 {
@@ -329,6 +330,64 @@ void BM_FindNoMatch(benchmark::State &state)
     bench::countDone(state, __func__);
 }
 
+// ---- Undo and Redo ----
+
+// A command whose step Ctrl+Z takes back and Ctrl+Y gives again, each through the key handler.
+// The figure times one of the two with the repaint; the other, untimed, puts the list back.
+// `records` is the list's size after the command.
+template <typename Command>
+void undoRedo(benchmark::State &state, Command command, int records, bool timeUndo)
+{
+    Window w(records);
+    w.show(0);
+    command(w);
+    settle();
+    const std::size_t done = w.m.Contacts.size();
+    auto undo = [&w] { w.form.Form_KeyDown(KeyZ, ShiftCtrl); };
+    auto redo = [&w] { w.form.Form_KeyDown(KeyY, ShiftCtrl); };
+    for (auto _ : state) {
+        double time = 0;
+        if (timeUndo) {
+            time = timed(w, undo);
+            settle();
+            redo();
+        } else {
+            undo();
+            settle();
+            time = timed(w, redo);
+        }
+        state.SetIterationTime(time);
+        if (w.m.Contacts.size() != done || !w.m.History.canUndo() || w.m.History.canRedo()) {
+            state.SkipWithError("Undo and Redo did not give the command's list back");
+            break;
+        }
+        settle();
+    }
+}
+
+// Add at the front of n - 1 records (every record moves): the Add taken back, and given again.
+void addToFront(Window &w)
+{
+    w.form.Label7_Click();
+    w.form.Label1_Click();
+}
+
+// Delete of record 0: the record put back at the front, and taken out again.
+void deleteFirst(Window &w)
+{
+    w.form.Label7_Click();
+}
+
+// The first record renamed "Zeta Person" through the editor, which moves it to the end: the
+// rename and its move taken back, and given again.
+void renameToEnd(Window &w)
+{
+    w.form.fField_DblClick(0);
+    w.form.editor().Text1->setText(QStringLiteral("Zeta Person"));
+    int key = KeyEnter;
+    w.form.editor().Text1_KeyPress(key);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(bench::Small)->Arg(bench::Largest)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -344,6 +403,25 @@ BENCHMARK(BM_Delete)->Apply(sizes);
 BENCHMARK(BM_Rename)->Apply(sizes);
 BENCHMARK(BM_EditorOpen)->Apply(sizes);
 BENCHMARK(BM_FindNoMatch)->Apply(sizes);
+
+// Undo and Redo of each of those commands, one benchmark each, named as the figures name them.
+[[maybe_unused]] const bool undoRedoRegistered = [] {
+    const struct {
+        const char *name;
+        void (*command)(Window &);
+        bool timeUndo;
+    } pairs[] = {
+        {"BM_UndoAdd", addToFront, true},     {"BM_RedoAdd", addToFront, false},
+        {"BM_UndoDelete", deleteFirst, true}, {"BM_RedoDelete", deleteFirst, false},
+        {"BM_UndoRename", renameToEnd, true}, {"BM_RedoRename", renameToEnd, false},
+    };
+    for (const auto &p : pairs)
+        benchmark::RegisterBenchmark(p.name, [p](benchmark::State &state) {
+            undoRedo(state, p.command, records(state), p.timeUndo);
+            bench::countDone(state, p.name);
+        })->Apply(sizes);
+    return true;
+}();
 
 constexpr double Frame = 1000.0 / 60;
 constexpr double QuarterFrame = Frame / 4;
@@ -365,6 +443,18 @@ const std::vector<bench::Figure> figures = {
     {"Field editor opens (double-click)", "BM_EditorOpen", "BM_StepFloor", 0, QuarterFrame,
      bench::Growth::Constant},
     {"Find, no match (whole list)", "BM_FindNoMatch", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Undo (Ctrl+Z) of an Add at the front", "BM_UndoAdd", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Redo (Ctrl+Y) of an Add at the front", "BM_RedoAdd", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Undo of a Delete of record 0", "BM_UndoDelete", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Redo of a Delete of record 0", "BM_RedoDelete", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Undo of a rename across the whole list", "BM_UndoRename", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    {"Redo of a rename across the whole list", "BM_RedoRename", "BM_StepFloor", 0, QuarterFrame,
      bench::Growth::Linear},
 };
 

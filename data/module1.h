@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contact.h"
+#include "history.h"
 
 #include <QString>
 
@@ -22,6 +23,8 @@ struct Module1 {
     bool ButtonDown = false; // one pressed look for all label buttons
     int16_t FileLastIndex = 0;
     QString HelpFile;
+    // Undo and Redo of the changes to Contacts; emptied whenever the list is replaced.
+    UndoHistory History;
 
     int16_t lastIndex() const { return static_cast<int16_t>(Contacts.size() - 1); }
 };

@@ -1,6 +1,7 @@
 #include "contactfile.h"
 #include "contactfileprefetch.h"
 #include "recordlist.h"
+#include "recordlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,30 +21,12 @@
 namespace
 {
 
-ContactList makeList(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
-    return list;
-}
-
 ContactList numberedList(int count)
 {
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QStringLiteral("Contact %1").arg(i);
     return makeList(names);
-}
-
-QStringList describe(const ContactList &list)
-{
-    QStringList out;
-    for (const Contact &c : list)
-        out << fieldText(c.Name) + QLatin1Char('|') + fieldText(c.Address) + QLatin1Char('|') +
-                   fieldText(c.Phone);
-    return out;
 }
 
 QByteArray header(int lastIndex)

@@ -1,39 +1,11 @@
 #include "recordlist.h"
+#include "recordlists.h"
 
 #include <QStringList>
 #include <QTest>
 
 namespace
 {
-
-// A list built at exactly its size, one record per letter of `names`: the letter is the record's
-// name and its address and telephone carry it too, so a test sees whole records move.
-ContactList makeList(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
-    return list;
-}
-
-ContactList makeList(const QString &letters)
-{
-    QStringList names;
-    for (const QChar c : letters)
-        names << QString(c);
-    return makeList(names);
-}
-
-// Every field of every record, padding included.
-QStringList describe(const ContactList &list)
-{
-    QStringList out;
-    for (const Contact &c : list)
-        out << fieldText(c.Name) + QLatin1Char('|') + fieldText(c.Address) + QLatin1Char('|') +
-                   fieldText(c.Phone);
-    return out;
-}
 
 QString padded(const QString &text, int width)
 {
@@ -91,7 +63,7 @@ void TestRecordList::storingPadsAndCuts()
 
 void TestRecordList::setContactWritesOnlyItsRecord()
 {
-    ContactList list = makeList(QStringLiteral("ABC"));
+    ContactList list = listOfLetters(QStringLiteral("ABC"));
     const QStringList before = describe(list);
     const QString longAddress = QStringLiteral("x").repeated(AddressWidth + 10);
     SetContact(list, QStringLiteral("Анна Ёлкина"), longAddress,
@@ -107,12 +79,12 @@ void TestRecordList::setContactWritesOnlyItsRecord()
 
 void TestRecordList::resetContactStoresDefaults()
 {
-    ContactList list = makeList(QStringLiteral("AB"));
+    ContactList list = listOfLetters(QStringLiteral("AB"));
     ResetContact(list, 1);
     QCOMPARE(fieldText(list[1].Name), padded(QStringLiteral("New Name"), NameWidth));
     QCOMPARE(fieldText(list[1].Address), padded(QStringLiteral("Address"), AddressWidth));
     QCOMPARE(fieldText(list[1].Phone), padded(QStringLiteral("Phone"), PhoneWidth));
-    QCOMPARE(describe(list)[0], describe(makeList(QStringLiteral("A")))[0]);
+    QCOMPARE(describe(list)[0], describe(listOfLetters(QStringLiteral("A")))[0]);
 }
 
 void TestRecordList::upperCaseMapsLatinAndCyrillic_data()
@@ -252,9 +224,9 @@ void TestRecordList::moveContact()
     QFETCH(int, to);
     QFETCH(bool, atEnd);
     QFETCH(QString, after);
-    ContactList list = makeList(before);
+    ContactList list = listOfLetters(before);
     MoveContact(list, static_cast<int16_t>(from), static_cast<int16_t>(to), atEnd);
-    QCOMPARE(describe(list), describe(makeList(after)));
+    QCOMPARE(describe(list), describe(listOfLetters(after)));
 }
 
 void TestRecordList::gaps_data()
@@ -293,18 +265,18 @@ void TestRecordList::gaps()
     QFETCH(bool, open);
     QFETCH(int, index);
     QFETCH(QString, after);
-    ContactList list = makeList(before);
+    ContactList list = listOfLetters(before);
     if (open)
         OpenGap(list, static_cast<int16_t>(index));
     else
         CloseGap(list, static_cast<int16_t>(index));
-    QCOMPARE(describe(list), describe(makeList(after)));
+    QCOMPARE(describe(list), describe(listOfLetters(after)));
 }
 
 void TestRecordList::openGapAfterGrowing()
 {
     // The way adding uses it: grow by a fresh record (all U+0000), open the gap, reset the place.
-    ContactList list = makeList(QStringLiteral("A"));
+    ContactList list = listOfLetters(QStringLiteral("A"));
     list.resize(2);
     QCOMPARE(fieldText(list[1].Name), QString(NameWidth, QChar(u'\0')));
 
@@ -313,7 +285,7 @@ void TestRecordList::openGapAfterGrowing()
     QCOMPARE(describe(unmoved), describe(list));
 
     OpenGap(list, 0);
-    QCOMPARE(describe(list), describe(makeList(QStringLiteral("AA"))));
+    QCOMPARE(describe(list), describe(listOfLetters(QStringLiteral("AA"))));
     ResetContact(list, 0);
     QCOMPARE(fieldText(list[0].Name), padded(QStringLiteral("New Name"), NameWidth));
     QCOMPARE(fieldText(list[1].Name), padded(QStringLiteral("A"), NameWidth));
@@ -398,7 +370,7 @@ void TestRecordList::wrongIndicesTouchNothing()
     QFETCH(int, b);
     // The list is exactly as long as its records, so a sanitizer build also catches any read or
     // write beyond it.
-    ContactList list = makeList(QStringLiteral("ABCD"));
+    ContactList list = listOfLetters(QStringLiteral("ABCD"));
     const QStringList before = describe(list);
     const auto first = static_cast<int16_t>(a);
     const auto second = static_cast<int16_t>(b);

@@ -5,6 +5,7 @@
 #   E2E_ART        where screenshots, logs and compared files go
 #   E2E_WORK       this journey's own scratch folder
 #   E2E_JOURNEY    this journey's name (prefix of its screenshots)
+#   E2E_DRAGSOURCE the drag source program (tests/e2e/dragsource.cpp), for the journeys that drop
 # A helper that finds the program misbehaving calls fail, which takes a last screenshot, leaves
 # the reason for run.sh in $E2E_WORK/reason and ends the journey.
 # Its constants are for the journeys, hence no use of some of them here:
@@ -21,12 +22,16 @@ E2E_WAIT=${E2E_WAIT:-15}
 APP_PID=""
 MAIN=""
 APP_STARTS=0
+DRAG_PID=""
 
 e2e_cleanup() {
-    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
-        kill "$APP_PID" 2>/dev/null || true
-        wait "$APP_PID" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "$APP_PID" "$DRAG_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
 }
 trap e2e_cleanup EXIT
 trap 'exit 143' TERM INT
@@ -272,6 +277,45 @@ answer_box() {
     wait_active "$box" "the message box \"$title\""
     keys "$@"
     wait_gone "$title" "after answering with $*"
+}
+
+# --- dragging files ------------------------------------------------------------------------------
+
+drag_reported() {
+    [ -s "$E2E_WORK/drag.out" ]
+}
+
+# Drags the files named after ($1,$2) onto that point of the main window and drops them there,
+# from a drag source: a small window of another program, below the main window, that offers them
+# as a file manager does. The pointer moves over in steps with the button held, as a hand would.
+# DRAG_RESULT then holds what the source was told the window did: "copy" (taken) or "none". The
+# source stays a few seconds after the drop, for the window to ask it for the files' names.
+drag_to_main() {
+    local x=$1 y=$2 source wx wy sx sy _w _h i
+    shift 2
+    [ -x "${E2E_DRAGSOURCE:-}" ] || fail "no drag source program (E2E_DRAGSOURCE=${E2E_DRAGSOURCE:-})"
+    read -r wx wy _w _h <<<"$(geometry "$MAIN")"
+    rm -f "$E2E_WORK/drag.out"
+    mkdir -p "$E2E_WORK/dragsource-home/runtime"
+    chmod 700 "$E2E_WORK/dragsource-home/runtime"
+    env -i DISPLAY="$DISPLAY" HOME="$E2E_WORK/dragsource-home" \
+        XDG_RUNTIME_DIR="$E2E_WORK/dragsource-home/runtime" LANG=C.UTF-8 PATH=/usr/bin:/bin \
+        QT_QPA_PLATFORM=xcb "$E2E_DRAGSOURCE" --at "$wx,$((wy + 200))" "$@" \
+        >"$E2E_WORK/drag.out" 2>>"$E2E_ART/$E2E_JOURNEY-dragsource.log" &
+    DRAG_PID=$!
+    source=$(expect_window "Drag source" "for the drag of $*")
+    read -r sx sy _w _h <<<"$(geometry "$source")"
+    sx=$((sx + 60))
+    sy=$((sy + 30))
+    xdotool mousemove --sync "$sx" "$sy" mousedown 1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --sync $((sx + (wx + x - sx) * i / 8)) $((sy + (wy + y - sy) * i / 8))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    poll drag_reported || fail "the drag of $* never ended"
+    DRAG_RESULT=$(cat "$E2E_WORK/drag.out")
 }
 
 # --- contact files ------------------------------------------------------------------------------

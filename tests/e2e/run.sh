@@ -2,10 +2,11 @@
 # Runs Velmarin's real-window journeys: the built program under its own Xvfb with the openbox
 # window manager, driven by xdotool, judged by the files it writes and the windows it shows.
 # Usage: tests/e2e/run.sh <velmarin binary> <artifact folder>
-# E2E_ONLY="name ..." runs only the journeys named.
+# E2E_ONLY="name ..." runs only the journeys named. E2E_DRAGSOURCE names the drag source program
+# the drop journey uses; by default the one built beside the program (tests/velmarin_dragsource).
 set -euo pipefail
 
-JOURNEYS=(startup create edit prompts editor-look drag-minimise open menu-keys accessibility)
+JOURNEYS=(startup create edit prompts editor-look drag-minimise open menu-keys accessibility undo drop)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 
@@ -21,6 +22,7 @@ if [ ! -x "$bin" ]; then
     echo "$0: $1 is not an executable program" >&2
     exit 2
 fi
+dragsource=$(realpath -m "${E2E_DRAGSOURCE:-$(dirname "$bin")/tests/velmarin_dragsource}")
 for tool in Xvfb openbox setxkbmap xdotool import convert compare xprop cmp timeout dbus-run-session gdbus; do
     if ! command -v "$tool" >/dev/null; then
         echo "$0: $tool is missing" >&2
@@ -111,7 +113,7 @@ for name in "${selected[@]}"; do
     xdotool mousemove 1000 10
     # The journey's log traces every step it took, for a failure to be read.
     status=0
-    E2E_BIN="$bin" E2E_ART="$art" E2E_WORK="$jwork" E2E_JOURNEY="$name" \
+    E2E_BIN="$bin" E2E_ART="$art" E2E_WORK="$jwork" E2E_JOURNEY="$name" E2E_DRAGSOURCE="$dragsource" \
         timeout -k 5 "$JOURNEY_LIMIT" bash -x "$here/journey-$name.sh" >"$art/$name.log" 2>&1 ||
         status=$?
     kill_leftovers "$jwork"

@@ -4,6 +4,8 @@
 #include "form2.h"
 #include "recordlist.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
 
@@ -31,6 +33,17 @@ template <std::size_t N> QString padded(const QString &text)
     std::array<char16_t, N> field{};
     storeField(field, text);
     return fieldText(field);
+}
+
+// A letter key as the window system reports it under a layout of another script: the key code
+// and the text are the other script's letter, the scan code is the key's place.
+inline void pressKeyAt(QWidget *window, int key, const QString &text, quint32 scanCode,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
+    QApplication::sendEvent(window, &release);
 }
 
 // The main window on a list, showing record `current`, active at a known place on the screen:

@@ -41,17 +41,6 @@ struct MainWindow : MainWindowFixture {
     }
 };
 
-// A letter key as the window system reports it under a layout of another script: the key code
-// and the text are the other script's letter, the scan code is the key's place.
-void pressKeyAt(QWidget *window, int key, const QString &text, quint32 scanCode,
-                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
-    QApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
-    QApplication::sendEvent(window, &release);
-}
-
 } // namespace
 
 class tst_Keyboard : public QObject

@@ -4,22 +4,13 @@
 #include "form2.h"
 #include "mainwindowfixture.h"
 #include "recordlist.h"
+#include "recordlists.h"
 #include "scriptedinteraction.h"
 
 #include <QTest>
 
 namespace
 {
-
-// Each record's telephone carries its name, so a moved record shows whole.
-ContactList contactsWithNamedPhones(const QStringList &names)
-{
-    ContactList list(static_cast<std::size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        SetContact(list, names[i], QStringLiteral("Address of ") + names[i],
-                   QStringLiteral("Tel ") + names[i], static_cast<int16_t>(i));
-    return list;
-}
 
 QString counter(int position, int count)
 {
@@ -86,7 +77,7 @@ void tst_Navigation::step()
     const QStringList names =
         QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cat")}.mid(0,
                                                                                              count);
-    MainWindow w(contactsWithNamedPhones(names), start);
+    MainWindow w(makeList(names), start);
     // A step does not store the display: what the display holds stays out of the record.
     w.form.fField[0]->setCaption(QStringLiteral("Scratch"));
     const QString counterBefore = w.form.cCount->Caption();
@@ -147,7 +138,7 @@ void tst_Navigation::add()
     QFETCH(QStringList, expected);
     QFETCH(int, index);
 
-    MainWindow w(contactsWithNamedPhones(names), current);
+    MainWindow w(makeList(names), current);
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(w.form.Label1, Qt::LeftButton);
 
@@ -235,7 +226,7 @@ void tst_Navigation::remove()
     QFETCH(QStringList, expected);
     QFETCH(int, index);
 
-    MainWindow w(contactsWithNamedPhones(names), current);
+    MainWindow w(makeList(names), current);
     QTest::mouseClick(w.form.Label7, Qt::LeftButton);
 
     QCOMPARE(namesOf(w.m), expected);

@@ -75,6 +75,7 @@ void Documents::ChooseOpenName()
 void Documents::NewFile()
 {
     m_.Contacts = ContactList(1);
+    m_.History.clear();
     m_.CurIndex = 0;
     display_.ShowDefaults();
     m_.FileName = Module1::NoName;
@@ -102,6 +103,20 @@ void Documents::OpenCommand()
     if (!promptAllows())
         return;
     ChooseOpenName();
+    openChosen();
+}
+
+void Documents::OpenDroppedFile(const QString &path)
+{
+    if (!promptAllows())
+        return;
+    m_.PrevFileName = m_.FileName;
+    m_.FileName = path;
+    openChosen();
+}
+
+void Documents::openChosen()
+{
     if (m_.FileName == Module1::NoName)
         return;
     LoadFile(m_.FileName);
@@ -109,6 +124,7 @@ void Documents::OpenCommand()
         m_.Aborted = false;
         return;
     }
+    m_.History.clear();
     m_.Modified = false;
     m_.CurIndex = 0;
     display_.ShowContact(0);

@@ -29,6 +29,9 @@ public:
     void SaveAsCommand();
     // Also the main window's close button.
     void ExitCommand();
+    // Open without the dialog, for a contact file dropped on the main window: the same prompt,
+    // then the file loaded as though it had been chosen in the Open dialog.
+    void OpenDroppedFile(const QString &path);
 
     // Reads a contact file into the list. A path that names no file changes nothing; a file
     // that cannot be read is reported, sets Aborted and puts PrevFileName back into FileName.
@@ -46,6 +49,8 @@ private:
     bool promptAllows();
     // Saves a named document and marks it clean; nothing for an unnamed one.
     void saveNamed();
+    // Open's steps once a name is chosen: load it and show the first record.
+    void openChosen();
 
     Module1 &m_;
     RecordDisplay &display_;

@@ -91,6 +91,8 @@ void Form2::Text1_KeyPress(int &KeyAscii)
 void Form2::commit()
 {
     const QString text = withoutTrailingSpaces(Text1->Text());
+    const int16_t from = m_.CurIndex;
+    const Contact before = m_.Contacts.at(static_cast<std::size_t>(from));
     switch (m_.EditField) {
     case 1: {
         name_.setCaption(text);
@@ -115,6 +117,8 @@ void Form2::commit()
         break;
     }
     display_.StoreCurrent();
+    // The edit and the move it made are one step of the history.
+    m_.History.changed(from, before, m_.CurIndex, m_.Contacts);
     display_.ShowContact(m_.CurIndex);
     display_.UpdateCounter();
     Hide();

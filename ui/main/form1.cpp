@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
+#include "keys.h"
 #include "labelbutton.h"
 #include "recordlist.h"
 
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+
+#include <algorithm>
 
 namespace
 {
@@ -26,7 +29,7 @@ namespace Vk
 constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
 constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int Insert = 45, Delete = 46;
-constexpr int A = 65, N = 78, T = 84;
+constexpr int A = 65, N = 78, T = 84, Y = 89, Z = 90;
 constexpr int Apps = 93; // the Menu key
 constexpr int F2 = 113, F3 = 114, F5 = 116, F6 = 117, F7 = 118, F10 = 121;
 } // namespace Vk
@@ -45,6 +48,30 @@ QString spokenCounter(const QString &caption)
     if (numbers.size() != 2)
         return caption;
     return QStringLiteral("Record %1 of %2").arg(numbers[0], numbers[1]);
+}
+
+// What the window does with the files dropped on it together.
+enum class Dropped { ContactFile, ExchangeFiles, Other };
+
+Dropped classifyDrop(const QStringList &files)
+{
+    auto suffix = [](const QString &path) { return QFileInfo(path).suffix().toLower(); };
+    auto isExchange = [&suffix](const QString &path) {
+        const QString s = suffix(path);
+        return s == QLatin1String("csv") || s == QLatin1String("vcf") ||
+               s == QLatin1String("vcard");
+    };
+    // Only ordinary files: not a folder, and not an item that is no local file at all.
+    const bool allFiles = std::all_of(files.begin(), files.end(), [](const QString &p) {
+        return !p.isEmpty() && QFileInfo(p).isFile();
+    });
+    if (files.isEmpty() || !allFiles)
+        return Dropped::Other;
+    if (files.size() == 1 && suffix(files.front()) == QLatin1String("vmr"))
+        return Dropped::ContactFile;
+    if (std::all_of(files.begin(), files.end(), isExchange))
+        return Dropped::ExchangeFiles;
+    return Dropped::Other;
 }
 
 } // namespace
@@ -110,6 +137,7 @@ Form1::Form1(Module1 &state, std::function<void()> endProgram)
     telField->Change = [this] { telField_Change(); };
     telField->DblClick = [this] { telField_DblClick(); };
     cCount->Change = [this] { cCount_Change(); };
+    setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;
@@ -140,6 +168,7 @@ QString Form1::StartUpPath(const QStringList &arguments)
 void Form1::StartUp(const QStringList &arguments, ContactFilePrefetch *prefetched)
 {
     m_.Contacts = ContactList(1);
+    m_.History.clear();
     SetContact(m_.Contacts, DefaultName, DefaultAddress, DefaultPhone, 0);
     ShowDefaults();
     m_.FileName = Module1::NoName;
@@ -244,6 +273,7 @@ void Form1::Label1_Click()
                QStringLiteral("Add"));
         return;
     }
+    const int16_t shownBefore = m_.CurIndex;
     m_.Modified = true;
     StoreCurrent();
     m_.CurIndex = InsertPosition(m_.Contacts, DefaultName);
@@ -251,6 +281,7 @@ void Form1::Label1_Click()
     if (m_.CurIndex < m_.lastIndex())
         OpenGap(m_.Contacts, m_.CurIndex);
     ResetContact(m_.Contacts, m_.CurIndex);
+    m_.History.added(m_.CurIndex, shownBefore);
     ShowContact(m_.CurIndex);
     UpdateCounter();
 }
@@ -259,14 +290,36 @@ void Form1::Label7_Click()
 {
     if (m_.lastIndex() < 1)
         return;
+    const int16_t at = m_.CurIndex;
+    const Contact removed = m_.Contacts[static_cast<std::size_t>(at)];
     if (m_.CurIndex < m_.lastIndex())
         CloseGap(m_.Contacts, m_.CurIndex);
     else
         m_.CurIndex = static_cast<int16_t>(m_.CurIndex - 1);
     m_.Contacts.pop_back();
+    m_.History.deleted(at, removed, m_.CurIndex);
     UpdateCounter();
     m_.Modified = true;
     ShowContact(m_.CurIndex);
+}
+
+void Form1::UndoCommand()
+{
+    showReplayed(m_.History.undo(m_.Contacts));
+}
+
+void Form1::RedoCommand()
+{
+    showReplayed(m_.History.redo(m_.Contacts));
+}
+
+void Form1::showReplayed(int16_t index)
+{
+    // Nothing to take back or give again: nothing happens.
+    if (index < 0)
+        return;
+    m_.Modified = true;
+    step(index);
 }
 
 void Form1::Label5_Click()
@@ -349,6 +402,17 @@ void Form1::Form_KeyDown(int KeyCode, int Shift)
     case Vk::F2:
         documents_.SaveCommand();
         break;
+    // Z and Y have no command of their own: with Ctrl they are Undo and Redo. Not with Alt as
+    // well, which together with Ctrl types characters on some keyboards.
+    case Vk::Z:
+    case Vk::Y:
+        if ((Shift & (ShiftMask::Ctrl | ShiftMask::Alt)) != ShiftMask::Ctrl)
+            break;
+        if (KeyCode == Vk::Z && !(Shift & ShiftMask::Shift))
+            UndoCommand();
+        else
+            RedoCommand();
+        break;
     default:
         break;
     }
@@ -375,6 +439,41 @@ void Form1::Form_GotFocus()
 {
     if (form4_)
         form4_->Hide();
+}
+
+void Form1::Form_FilesDropped(const QStringList &Files)
+{
+    // As a click on the window would, the drop closes the field editor without storing its text:
+    // its record may be about to go.
+    if (form2_)
+        form2_->Hide();
+    switch (classifyDrop(Files)) {
+    case Dropped::ContactFile:
+        documents_.OpenDroppedFile(Files.front());
+        break;
+    case Dropped::ExchangeFiles:
+        AddContactsFromFiles(Files);
+        break;
+    case Dropped::Other:
+        refuseDrop();
+        break;
+    }
+}
+
+// The place for vCard and CSV files dropped on the window. Their contacts are to be read by the
+// converter's reader, shared with the window, each placed in name order as Add places a record,
+// and the whole drop recorded as one step of the history (UndoHistory::addedMany). Until the
+// window has that reader, these files are refused like any other.
+void Form1::AddContactsFromFiles(const QStringList &Files)
+{
+    Q_UNUSED(Files);
+    refuseDrop();
+}
+
+void Form1::refuseDrop()
+{
+    MsgBox(QStringLiteral("Velmarin takes one contact file (.vmr) at a time."),
+           MsgStyle::Exclamation, QStringLiteral("Drop"));
 }
 
 Form2 &Form1::editor()

@@ -50,10 +50,17 @@ public:
     void Label8_Click(); // Find
     void fField_DblClick(int Index);
     void telField_DblClick();
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: take back the last change to the list, or give again
+    // the last one taken back, and show the record it changed.
+    void UndoCommand();
+    void RedoCommand();
 
     void Form_KeyDown(int KeyCode, int Shift) override;
     void Form_MouseDown(int Button, int Shift, float X, float Y) override;
     void Form_GotFocus() override;
+    // One contact file dropped on the window is opened as Open opens it; anything else is
+    // refused with a message that says which files the window takes.
+    void Form_FilesDropped(const QStringList &Files) override;
 
     Documents &documents() { return documents_; }
     // The pop-up windows, made at their first use.
@@ -76,6 +83,9 @@ private:
     void telField_Change();
     void cCount_Change();
     void step(int16_t index);
+    void showReplayed(int16_t index);
+    void AddContactsFromFiles(const QStringList &Files);
+    void refuseDrop();
     // Shows the file menu with its top-left corner at (X, Y), twips within this window.
     void popUpFileMenu(float X, float Y);
 

@@ -5,9 +5,12 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QWindow>
 
 QColor colorFromCode(uint32_t code)
@@ -181,4 +184,31 @@ void Form::mouseReleaseEvent(QMouseEvent *event)
 {
     if (dragging_ && event->buttons() == Qt::NoButton)
         dragging_ = false;
+}
+
+// Whatever carries a list of URLs is taken, files or not, so that the handler can say which files
+// the window takes; a drag of bare text or of a picture is not.
+void Form::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Form::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Form::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        files << (url.isLocalFile() ? url.toLocalFile() : QString());
+    event->acceptProposedAction();
+    // Posted to the window itself: it is not called once the window is gone.
+    QMetaObject::invokeMethod(
+        this, [this, files] { Form_FilesDropped(files); }, Qt::QueuedConnection);
 }

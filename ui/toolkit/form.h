@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -60,6 +61,11 @@ protected:
         Q_UNUSED(X);
         Q_UNUSED(Y);
     }
+    // Files dropped on a window that accepts drops (setAcceptDrops): one path per item dropped,
+    // in the drag's order, and an empty text for an item that is not a local file. Called from
+    // the event loop once the drop is over, so that the program the files came from is not
+    // kept waiting by a question or a dialog that the handler shows.
+    virtual void Form_FilesDropped(const QStringList &Files) { Q_UNUSED(Files); }
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -67,6 +73,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct LineSpec {

@@ -56,8 +56,9 @@ int virtualKeyCode(const QKeyEvent &event)
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
+    return (modifiers & Qt::ShiftModifier ? ShiftMask::Shift : 0) |
+           (modifiers & Qt::ControlModifier ? ShiftMask::Ctrl : 0) |
+           (modifiers & Qt::AltModifier ? ShiftMask::Alt : 0);
 }
 
 int mouseButtonCode(Qt::MouseButton button)

@@ -9,6 +9,10 @@
 // work while a Cyrillic layout is active. 0 for keys without a code.
 int virtualKeyCode(const QKeyEvent &event);
 int shiftState(Qt::KeyboardModifiers modifiers);
+namespace ShiftMask
+{
+constexpr int Shift = 1, Ctrl = 2, Alt = 4;
+} // namespace ShiftMask
 int mouseButtonCode(Qt::MouseButton button);
 
 // The character code a key press types (13 Enter, 27 Esc, else the first unit of its text),
