@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
+#include "withoutdacoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -32,33 +31,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                   QDir::Name);
 }
-
-// Root writes into any folder; this takes that power away for a while and gives it back.
-class WithoutDacOverride
-{
-public:
-    WithoutDacOverride()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        ok_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutDacOverride()
-    {
-        if (ok_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-};
 
 } // namespace
 
