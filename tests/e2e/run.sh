@@ -5,7 +5,8 @@
 # E2E_ONLY="name ..." runs only the journeys named.
 set -euo pipefail
 
-JOURNEYS=(startup create edit prompts editor-look drag-minimise open size-limit long-name)
+JOURNEYS=(startup create edit prompts editor-look drag-minimise open size-limit long-name
+          other-writer)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 

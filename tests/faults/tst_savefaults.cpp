@@ -65,11 +65,20 @@ class SaveFaults : public QObject
             form->Label1_Click(); // a new record: the document is modified
         }
 
-        void saveAndExpectFailure()
+        // `fileGone`: the fault took the document's file away, so the save first asks whether
+        // to write over what happened to it, and is told Yes.
+        void saveAndExpectFailure(bool fileGone = false)
         {
             script.requests.clear();
+            if (fileGone)
+                script.answers.push_back(MsgAnswer::Yes);
             form->documents().SaveCommand();
-            const auto shown = script.messages();
+            auto shown = script.messages();
+            if (fileGone) {
+                QVERIFY(!shown.empty());
+                QCOMPARE(shown.front().title, QStringLiteral("Save"));
+                shown.erase(shown.begin());
+            }
             QCOMPARE(shown.size(), std::size_t(1));
             QCOMPARE(shown[0].title, QStringLiteral("Error"));
             QCOMPARE(shown[0].style, 48);
@@ -102,7 +111,7 @@ private slots:
     {
         Document doc;
         QVERIFY(QDir(doc.folder).removeRecursively());
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(!QFileInfo::exists(doc.folder));
     }
 
@@ -111,7 +120,7 @@ private slots:
         Document doc;
         QVERIFY(QFile::remove(doc.path));
         QVERIFY(QDir().mkdir(doc.path));
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(QFileInfo(doc.path).isDir());
         QVERIFY(entries(doc.path).isEmpty());
         QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
@@ -153,11 +162,15 @@ private slots:
         Document doc;
         QVERIFY(QFile::remove(doc.path));
         QVERIFY(QDir().mkdir(doc.path));
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(QDir().rmdir(doc.path));
+        // The file is still gone: the save asks again, and writes it.
         doc.script.requests.clear();
+        doc.script.answers.push_back(MsgAnswer::Yes);
         doc.form->documents().SaveCommand();
-        QVERIFY(doc.script.messages().empty());
+        const auto shown = doc.script.messages();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0].title, QStringLiteral("Save"));
         QVERIFY(!doc.state.Modified);
         QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 270 * 4));
     }
