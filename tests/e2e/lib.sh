@@ -21,12 +21,16 @@ E2E_WAIT=${E2E_WAIT:-15}
 APP_PID=""
 MAIN=""
 APP_STARTS=0
+CLIPBOARD_PID=""
 
 e2e_cleanup() {
-    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
-        kill "$APP_PID" 2>/dev/null || true
-        wait "$APP_PID" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "$APP_PID" "$CLIPBOARD_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
 }
 trap e2e_cleanup EXIT
 trap 'exit 143' TERM INT
@@ -272,6 +276,39 @@ answer_box() {
     wait_active "$box" "the message box \"$title\""
     keys "$@"
     wait_gone "$title" "after answering with $*"
+}
+
+# --- the clipboard ------------------------------------------------------------------------------
+
+# Ends the xsel that offered the clipboard's text, if one did.
+stop_clipboard_offer() {
+    if [ -n "$CLIPBOARD_PID" ]; then
+        kill "$CLIPBOARD_PID" 2>/dev/null || true
+        wait "$CLIPBOARD_PID" 2>/dev/null || true
+        CLIPBOARD_PID=""
+    fi
+}
+
+# Leaves the clipboard and the primary selection with no owner at all, as after log-in or once
+# the program that owned them has exited.
+empty_clipboards() {
+    stop_clipboard_offer
+    xsel --clear --clipboard && xsel --clear --primary || fail "xsel could not clear the selections"
+    [ -z "$(xsel --output --clipboard)$(xsel --output --primary)" ] ||
+        fail "the clipboard still holds text after clearing"
+}
+
+clipboard_holds() {
+    [ "$(xsel --output --clipboard)" = "$1" ]
+}
+
+# Puts the text $1 on the clipboard, offered by an xsel of the journey's own until
+# stop_clipboard_offer.
+offer_clipboard() {
+    stop_clipboard_offer
+    printf '%s' "$1" | xsel --input --clipboard --nodetach &
+    CLIPBOARD_PID=$!
+    poll clipboard_holds "$1" || fail "xsel did not offer \"$1\" on the clipboard"
 }
 
 # --- contact files ------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 JOURNEYS=(startup create edit prompts editor-look drag-minimise open size-limit long-name
-          other-writer)
+          other-writer paste)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 
@@ -22,7 +22,7 @@ if [ ! -x "$bin" ]; then
     echo "$0: $1 is not an executable program" >&2
     exit 2
 fi
-for tool in Xvfb openbox setxkbmap xdotool prlimit import convert compare xprop cmp timeout; do
+for tool in Xvfb openbox setxkbmap xdotool xsel prlimit import convert compare xprop cmp timeout; do
     if ! command -v "$tool" >/dev/null; then
         echo "$0: $tool is missing" >&2
         exit 2
