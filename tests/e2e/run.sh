@@ -6,7 +6,7 @@
 set -euo pipefail
 
 JOURNEYS=(startup create edit prompts editor-look drag-minimise open size-limit long-name
-          other-writer paste)
+          other-writer paste find-drag)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 
