@@ -4,16 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 people_file_bytes >"$E2E_WORK/people.vmr"
-{
-    header_bytes 7
-    record_bytes "Adams Mary" $'12 Oak Lane\r\nLeeds LS1 4AB' "0113 496 0000"
-    record_bytes "de Vries Anna" $'Prinsengracht 263\r\nAmsterdam' "020 555 0199"
-    record_bytes "Moreau Luc" $'8 rue Victor Hugo\r\n69002 Lyon' "04 78 00 00 00"
-    default_record_bytes
-    default_record_bytes
-    record_bytes "Zimmer Otto" $'Hauptstr. 5\r\n10115 Berlin' "030 1234567"
-    record_bytes "$ZHUKOVA_1251" "$LENINA_1251"$'\r\n'"$MOSKVA_1251" "+7 495 123-45-67"
-} >"$E2E_WORK/expected.vmr"
+people_added_file_bytes >"$E2E_WORK/expected.vmr"
 
 latin="$(printf 'L%.0s' {1..251}).vmr"
 cyrillic="1$(printf 'Ж%.0s' {1..125}).vmr"

@@ -30,16 +30,7 @@ xdotool windowmove "$first" 20 20 windowmove "$second" 20 300
 xdotool windowactivate "$first"
 wait_active "$first" "the first window"
 keys Insert F2
-{
-    header_bytes 7
-    record_bytes "Adams Mary" $'12 Oak Lane\r\nLeeds LS1 4AB' "0113 496 0000"
-    record_bytes "de Vries Anna" $'Prinsengracht 263\r\nAmsterdam' "020 555 0199"
-    record_bytes "Moreau Luc" $'8 rue Victor Hugo\r\n69002 Lyon' "04 78 00 00 00"
-    default_record_bytes
-    default_record_bytes
-    record_bytes "Zimmer Otto" $'Hauptstr. 5\r\n10115 Berlin' "030 1234567"
-    record_bytes "$ZHUKOVA_1251" "$LENINA_1251"$'\r\n'"$MOSKVA_1251" "+7 495 123-45-67"
-} >"$E2E_WORK/first.vmr"
+people_added_file_bytes >"$E2E_WORK/first.vmr"
 wait_bytes "$path" "$E2E_WORK/first.vmr" first-save.vmr
 [ -z "$(find_window Save)" ] || fail "the first window asked before saving a file nobody changed"
 

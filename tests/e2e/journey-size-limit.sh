@@ -25,16 +25,7 @@ expect_bytes "$path" "$E2E_WORK/people.vmr" kept.vmr
 
 prlimit --pid "$APP_PID" --fsize=unlimited: || fail "prlimit could not lift the limit"
 keys F2
-{
-    header_bytes 7
-    record_bytes "Adams Mary" $'12 Oak Lane\r\nLeeds LS1 4AB' "0113 496 0000"
-    record_bytes "de Vries Anna" $'Prinsengracht 263\r\nAmsterdam' "020 555 0199"
-    record_bytes "Moreau Luc" $'8 rue Victor Hugo\r\n69002 Lyon' "04 78 00 00 00"
-    default_record_bytes
-    default_record_bytes
-    record_bytes "Zimmer Otto" $'Hauptstr. 5\r\n10115 Berlin' "030 1234567"
-    record_bytes "$ZHUKOVA_1251" "$LENINA_1251"$'\r\n'"$MOSKVA_1251" "+7 495 123-45-67"
-} >"$E2E_WORK/expected.vmr"
+people_added_file_bytes >"$E2E_WORK/expected.vmr"
 wait_bytes "$path" "$E2E_WORK/expected.vmr" saved.vmr
 click_main $CLOSE
 wait_app_exit "X on a saved list"

@@ -368,10 +368,23 @@ MOSKVA_1251=$'\xCC\xEE\xF1\xEA\xE2\xE0'                                # Мос�
 # case alike, Cyrillic after Latin, and the one record left as Add made it.
 people_file_bytes() {
     header_bytes 6
+    people_records
+}
+
+# The same list after Add (Insert): a second record as Add made it, beside the first.
+people_added_file_bytes() {
+    header_bytes 7
+    people_records added
+}
+
+people_records() {
     record_bytes "Adams Mary" $'12 Oak Lane\r\nLeeds LS1 4AB' "0113 496 0000"
     record_bytes "de Vries Anna" $'Prinsengracht 263\r\nAmsterdam' "020 555 0199"
     record_bytes "Moreau Luc" $'8 rue Victor Hugo\r\n69002 Lyon' "04 78 00 00 00"
     default_record_bytes
+    if [ "${1:-}" = added ]; then
+        default_record_bytes
+    fi
     record_bytes "Zimmer Otto" $'Hauptstr. 5\r\n10115 Berlin' "030 1234567"
     record_bytes "$ZHUKOVA_1251" "$LENINA_1251"$'\r\n'"$MOSKVA_1251" "+7 495 123-45-67"
 }
