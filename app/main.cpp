@@ -5,10 +5,17 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // Under a limit on the size of files, a write that passes it would end the program at once,
+    // and every unsaved change with it. Ignored, the write fails like any other and the save
+    // reports it, leaving the old file whole.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Two slow parts of the start-up are begun on other threads while Qt starts up: fontconfig's
     // configuration, which the first measured text needs, and the file named on the command
     // line (a large list takes as long to read as a good part of Qt's start-up). The start-up

@@ -23,8 +23,9 @@
 #include <unistd.h>
 
 // The save's fsyncs pass through here: counted, and skipped while skipSync is set, which gives
-// the figure without them. Qt syncs the file with fdatasync, the program syncs the folder with
-// fsync; both resolve to these definitions, the executable's own, before the C library's.
+// the figure without them. The program syncs the file and then its folder with fsync, the floor
+// the file with fdatasync; both resolve to these definitions, the executable's own, before the
+// C library's.
 namespace
 {
 bool skipSync = false;

@@ -2,15 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -59,22 +53,6 @@ void decodeField(const unsigned char *in, const CodePage &page, std::array<char1
     }
     for (; i < N; ++i)
         field[i] = page.toUnit(in[i]);
-}
-
-// After the rename, the folder's entry must reach the disk too, or a power cut could bring
-// back the old file.
-void syncFolderOf(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(path);
-#endif
 }
 
 } // namespace
@@ -146,6 +124,7 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return result;
+    result.identity = fileIdentity(file.handle());
     // The file is read some records at a time, each part decoded straight into the list: the
     // whole file image is never held beside the list. As with a whole image, the header and the
     // records it promises must all be there.
@@ -178,48 +157,13 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
 }
 
 SaveResult writeContactFile(const QString &path, const ContactList &list, const CodePage &page,
-                            const std::function<void()> &beforeCommit)
+                            const SafeSaveHooks &hooks)
 {
     SaveResult result;
-    // A device, a pipe or a folder under that name is never replaced by a file: the new file
-    // would take its place (for root even that of a device such as /dev/null).
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        result.error = target.isDir() ? QStringLiteral("A folder of that name is in the way")
-                                      : QStringLiteral("It is not an ordinary file");
-        return result;
-    }
     const QByteArray bytes = encodeContacts(list, page, result.lossy);
-    QSaveFile file(path);
-    // Unbuffered, so that each write below reaches the file at once and a failing one reports
-    // its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = file.errorString();
-        return result;
-    }
-    // commit() alone can put a short file in place (a write cut off at a size limit), so every
-    // byte written and the flush are checked first. A short write carries no error of its own:
-    // the rest is written again, and that attempt gives the system's reason.
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size() || !file.flush()) {
-        result.error = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return result;
-    }
-    if (beforeCommit)
-        beforeCommit();
-    if (!file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
-    syncFolderOf(path);
-    result.ok = true;
+    const SafeSaveResult saved = saveFileSafely(path, bytes, hooks);
+    result.ok = saved.ok;
+    result.error = saved.error;
+    result.written = saved.written;
     return result;
 }

@@ -2,11 +2,12 @@
 
 #include "codepage.h"
 #include "contact.h"
+#include "fileidentity.h"
+#include "safesave.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // The contact file: a 2-byte little-endian header holding the last index, then the records back
@@ -26,19 +27,19 @@ struct LoadResult {
     LoadStatus status = LoadStatus::NoFile;
     ContactList contacts; // only when Loaded
     int16_t lastIndex = 0;
+    std::optional<FileIdentity> identity; // of the file read, as it was when it was opened
 };
 // A path that is not an ordinary file (missing, a folder, a FIFO, a device) is NoFile.
 LoadResult readContactFile(const QString &path, const CodePage &page = CodePage::active());
 
 struct SaveResult {
     bool ok = false;
-    bool lossy = false; // some characters were stored as '?'
-    QString error;      // the system's reason when not ok
+    bool lossy = false;   // some characters were stored as '?'
+    QString error;        // the system's reason when not ok
+    FileIdentity written; // the file as it was written, when ok
 };
-// Writes the whole list to a temporary file beside the target and puts it in place only when all
-// of it is on disk, so a failure leaves the old file as it was and no stray file behind.
-// beforeCommit, when given, runs once every byte is written and right before the file is put in
-// place: the moment a crash would hurt most, where tests stop a save.
+// Writes the whole list safely (see saveFileSafely): a failure leaves the old file as it was and
+// no stray file behind.
 SaveResult writeContactFile(const QString &path, const ContactList &list,
                             const CodePage &page = CodePage::active(),
-                            const std::function<void()> &beforeCommit = {});
+                            const SafeSaveHooks &hooks = {});

@@ -5,7 +5,7 @@ set -euo pipefail
 
 velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
                        fonts-liberation fonts-dejavu-core qt6-qpa-plugins python3)
-velmarin_packages_test=(xvfb openbox xdotool imagemagick x11-utils x11-xkb-utils clang libclang-rt-14-dev
+velmarin_packages_test=(xvfb openbox xdotool xsel imagemagick x11-utils x11-xkb-utils clang libclang-rt-14-dev
                         libbenchmark-dev clang-format e2fsprogs libcap2-bin
                         desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file
                         libglib2.0-bin python3-vobject abook lintian man-db

@@ -21,9 +21,11 @@ cp "$E2E_WORK/people.vmr" "$path"
 start_main "$path"
 shot opened
 
-# The file is read whole at the start: gone from the disk, F2 puts back the same bytes.
+# The file is read whole at the start: gone from the disk, F2 (asked whether to write over what
+# another program did, and told Yes) puts back the same bytes.
 rm "$path"
 keys F2
+answer_box Save alt+y
 wait_bytes "$path" "$E2E_WORK/people.vmr" resaved.vmr
 
 # Adams, the first record, renamed: it moves between New Name and Zimmer.

@@ -23,10 +23,11 @@ APP_PID=""
 MAIN=""
 APP_STARTS=0
 DRAG_PID=""
+CLIPBOARD_PID=""
 
 e2e_cleanup() {
     local pid
-    for pid in "$APP_PID" "$DRAG_PID"; do
+    for pid in "$APP_PID" "$DRAG_PID" "$CLIPBOARD_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -318,6 +319,39 @@ drag_to_main() {
     DRAG_RESULT=$(cat "$E2E_WORK/drag.out")
 }
 
+# --- the clipboard ------------------------------------------------------------------------------
+
+# Ends the xsel that offered the clipboard's text, if one did.
+stop_clipboard_offer() {
+    if [ -n "$CLIPBOARD_PID" ]; then
+        kill "$CLIPBOARD_PID" 2>/dev/null || true
+        wait "$CLIPBOARD_PID" 2>/dev/null || true
+        CLIPBOARD_PID=""
+    fi
+}
+
+# Leaves the clipboard and the primary selection with no owner at all, as after log-in or once
+# the program that owned them has exited.
+empty_clipboards() {
+    stop_clipboard_offer
+    xsel --clear --clipboard && xsel --clear --primary || fail "xsel could not clear the selections"
+    [ -z "$(xsel --output --clipboard)$(xsel --output --primary)" ] ||
+        fail "the clipboard still holds text after clearing"
+}
+
+clipboard_holds() {
+    [ "$(xsel --output --clipboard)" = "$1" ]
+}
+
+# Puts the text $1 on the clipboard, offered by an xsel of the journey's own until
+# stop_clipboard_offer.
+offer_clipboard() {
+    stop_clipboard_offer
+    printf '%s' "$1" | xsel --input --clipboard --nodetach &
+    CLIPBOARD_PID=$!
+    poll clipboard_holds "$1" || fail "xsel did not offer \"$1\" on the clipboard"
+}
+
 # --- contact files ------------------------------------------------------------------------------
 
 # A field as the file stores it: the bytes $1, padded with spaces to $2 bytes.
@@ -375,10 +409,23 @@ MOSKVA_1251=$'\xCC\xEE\xF1\xEA\xE2\xE0'                                # Мос�
 # case alike, Cyrillic after Latin, and the one record left as Add made it.
 people_file_bytes() {
     header_bytes 6
+    people_records
+}
+
+# The same list after Add (Insert): a second record as Add made it, beside the first.
+people_added_file_bytes() {
+    header_bytes 7
+    people_records added
+}
+
+people_records() {
     record_bytes "Adams Mary" $'12 Oak Lane\r\nLeeds LS1 4AB' "0113 496 0000"
     record_bytes "de Vries Anna" $'Prinsengracht 263\r\nAmsterdam' "020 555 0199"
     record_bytes "Moreau Luc" $'8 rue Victor Hugo\r\n69002 Lyon' "04 78 00 00 00"
     default_record_bytes
+    if [ "${1:-}" = added ]; then
+        default_record_bytes
+    fi
     record_bytes "Zimmer Otto" $'Hauptstr. 5\r\n10115 Berlin' "030 1234567"
     record_bytes "$ZHUKOVA_1251" "$LENINA_1251"$'\r\n'"$MOSKVA_1251" "+7 495 123-45-67"
 }

@@ -6,7 +6,8 @@
 # the drop journey uses; by default the one built beside the program (tests/velmarin_dragsource).
 set -euo pipefail
 
-JOURNEYS=(startup create edit prompts editor-look drag-minimise open menu-keys accessibility undo drop)
+JOURNEYS=(startup create edit prompts editor-look drag-minimise open menu-keys accessibility undo drop
+          size-limit long-name other-writer paste find-drag)
 # The longest a single journey may take, with every wait in it running out.
 JOURNEY_LIMIT=90
 
@@ -23,7 +24,8 @@ if [ ! -x "$bin" ]; then
     exit 2
 fi
 dragsource=$(realpath -m "${E2E_DRAGSOURCE:-$(dirname "$bin")/tests/velmarin_dragsource}")
-for tool in Xvfb openbox setxkbmap xdotool import convert compare xprop cmp timeout dbus-run-session gdbus; do
+for tool in Xvfb openbox setxkbmap xdotool xsel prlimit import convert compare xprop cmp timeout \
+    dbus-run-session gdbus; do
     if ! command -v "$tool" >/dev/null; then
         echo "$0: $tool is missing" >&2
         exit 2

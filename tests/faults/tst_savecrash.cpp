@@ -54,8 +54,10 @@ private slots:
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            SafeSaveHooks stopBeforeCommit;
+            stopBeforeCommit.beforeCommit = [] { raise(SIGSTOP); };
             writeContactFile(path, makeList(2000, QStringLiteral("New ")), CodePage::active(),
-                             [] { raise(SIGSTOP); });
+                             stopBeforeCommit);
             _exit(0);
         }
         int status = 0;

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
+#include "withoutdacoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -32,33 +31,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                   QDir::Name);
 }
-
-// Root writes into any folder; this takes that power away for a while and gives it back.
-class WithoutDacOverride
-{
-public:
-    WithoutDacOverride()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        ok_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutDacOverride()
-    {
-        if (ok_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-};
 
 } // namespace
 
@@ -93,11 +65,20 @@ class SaveFaults : public QObject
             form->Label1_Click(); // a new record: the document is modified
         }
 
-        void saveAndExpectFailure()
+        // `fileGone`: the fault took the document's file away, so the save first asks whether
+        // to write over what happened to it, and is told Yes.
+        void saveAndExpectFailure(bool fileGone = false)
         {
             script.requests.clear();
+            if (fileGone)
+                script.answers.push_back(MsgAnswer::Yes);
             form->documents().SaveCommand();
-            const auto shown = script.messages();
+            auto shown = script.messages();
+            if (fileGone) {
+                QVERIFY(!shown.empty());
+                QCOMPARE(shown.front().title, QStringLiteral("Save"));
+                shown.erase(shown.begin());
+            }
             QCOMPARE(shown.size(), std::size_t(1));
             QCOMPARE(shown[0].title, QStringLiteral("Error"));
             QCOMPARE(shown[0].style, 48);
@@ -130,7 +111,7 @@ private slots:
     {
         Document doc;
         QVERIFY(QDir(doc.folder).removeRecursively());
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(!QFileInfo::exists(doc.folder));
     }
 
@@ -139,7 +120,7 @@ private slots:
         Document doc;
         QVERIFY(QFile::remove(doc.path));
         QVERIFY(QDir().mkdir(doc.path));
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(QFileInfo(doc.path).isDir());
         QVERIFY(entries(doc.path).isEmpty());
         QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
@@ -181,11 +162,15 @@ private slots:
         Document doc;
         QVERIFY(QFile::remove(doc.path));
         QVERIFY(QDir().mkdir(doc.path));
-        doc.saveAndExpectFailure();
+        doc.saveAndExpectFailure(true);
         QVERIFY(QDir().rmdir(doc.path));
+        // The file is still gone: the save asks again, and writes it.
         doc.script.requests.clear();
+        doc.script.answers.push_back(MsgAnswer::Yes);
         doc.form->documents().SaveCommand();
-        QVERIFY(doc.script.messages().empty());
+        const auto shown = doc.script.messages();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(shown[0].title, QStringLiteral("Save"));
         QVERIFY(!doc.state.Modified);
         QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 270 * 4));
     }

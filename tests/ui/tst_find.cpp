@@ -69,6 +69,7 @@ private slots:
     void cancelHides();
     void mainWindowFocusHides();
     void checkBoxGivesTheFocusBack();
+    void pressesOnTheDialog_leaveTheFocusInTheBox();
 };
 
 void tst_Find::search_data()
@@ -266,6 +267,25 @@ void tst_Find::checkBoxGivesTheFocusBack()
     QTest::mouseClick(w.dialog().Check1, Qt::LeftButton);
     QCOMPARE(w.dialog().Check1->Value(), 0);
     QCOMPARE(QApplication::focusWidget(), w.box());
+}
+
+// A press on the dialog's surface (which starts a drag) or a click on either caption leaves the
+// keyboard in the search box: typing and Enter then search.
+void tst_Find::pressesOnTheDialog_leaveTheFocusInTheBox()
+{
+    MainWindow w({QStringLiteral("Ann"), QStringLiteral("Bob")}, 0);
+    QVERIFY(w.openAndType(QString()));
+    Form4 &d = w.dialog();
+    QTest::mouseClick(d.Label1, Qt::LeftButton);
+    QTest::mouseClick(d.Label3, Qt::LeftButton);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+        QTest::mousePress(&d, button, {}, QPoint(250, 12));
+        QTest::mouseRelease(&d, button, {}, QPoint(250, 12));
+    }
+    QCOMPARE(QApplication::focusWidget(), w.box());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.m.CurIndex, int16_t(1));
 }
 
 QTEST_MAIN(tst_Find)

@@ -4,6 +4,7 @@
 #include "recordlist.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace
 {
@@ -12,6 +13,14 @@ const QString UnnamedTitle = QStringLiteral("Untiltiled");
 const QString ContactFilter = QStringLiteral("Velmarin files (*.vmr)|*.vmr|All files(*.*)|*.*");
 constexpr int DialogFlags =
     FileFlags::PathMustExist | FileFlags::HideReadOnly | FileFlags::OverwritePrompt;
+
+// The question before a save writes over what another program wrote.
+QString changedByAnotherProgram(const QString &path)
+{
+    return QStringLiteral("The file %1 was changed by another program since it was opened or "
+                          "saved.\n\nOverwrite it?")
+        .arg(path);
+}
 
 } // namespace
 
@@ -80,6 +89,7 @@ void Documents::NewFile()
     display_.ShowDefaults();
     m_.FileName = Module1::NoName;
     m_.Modified = false;
+    known_.reset();
 }
 
 bool Documents::promptAllows()
@@ -159,11 +169,14 @@ void Documents::ExitCommand()
 void Documents::LoadFile(const QString &path, std::optional<LoadResult> read)
 {
     LoadResult result = read ? std::move(*read) : readContactFile(path);
-    if (result.status == LoadStatus::NoFile)
+    if (result.status == LoadStatus::NoFile) {
+        known_ = KnownFile{path, std::nullopt};
         return;
+    }
     if (result.status == LoadStatus::Loaded) {
         m_.Contacts = std::move(result.contacts);
         m_.FileLastIndex = result.lastIndex;
+        known_ = KnownFile{path, result.identity};
         return;
     }
     MsgBox(QStringLiteral("Error occured while opening file !"), MsgStyle::Exclamation,
@@ -173,14 +186,33 @@ void Documents::LoadFile(const QString &path, std::optional<LoadResult> read)
     m_.FileName = m_.PrevFileName.isEmpty() ? Module1::NoName : m_.PrevFileName;
 }
 
+bool Documents::overwriteAllowed(const QString &path)
+{
+    if (!known_)
+        return true;
+    const std::optional<FileIdentity> now = fileIdentity(path);
+    // The document's own file is the one under its name, or that same file under another name
+    // (a link to it); any other is a new name.
+    const bool ownName =
+        QFileInfo(path).absoluteFilePath() == QFileInfo(known_->path).absoluteFilePath();
+    const bool ownFile = now && known_->identity && now->sameFile(*known_->identity);
+    if ((!ownName && !ownFile) || now == known_->identity)
+        return true;
+    return MsgBox(changedByAnotherProgram(path), MsgStyle::YesNo | MsgStyle::Exclamation,
+                  QStringLiteral("Save")) == MsgAnswer::Yes;
+}
+
 bool Documents::SaveFile(const QString &path)
 {
+    if (!overwriteAllowed(path))
+        return false;
     const SaveResult result = writeContactFile(path, m_.Contacts);
     if (!result.ok) {
         MsgBox(QStringLiteral("Error occurred while saving file !\n\n") + result.error,
                MsgStyle::Exclamation, QStringLiteral("Error"));
         return false;
     }
+    known_ = KnownFile{path, result.written};
     m_.FileLastIndex = m_.lastIndex();
     if (result.lossy)
         MsgBox(QStringLiteral("Some characters could not be stored in this file's code page and "

@@ -38,7 +38,9 @@ public:
     // `read`, when given, is what reading that path gave already.
     void LoadFile(const QString &path, std::optional<LoadResult> read = std::nullopt);
     // Writes the whole list; a failure is reported with the system's reason and leaves the old
-    // file as it was. True when the file was written.
+    // file as it was. Before it writes over the file the document was read from or last saved
+    // to, and that file has been changed, replaced or deleted by someone else since, it asks
+    // first; No writes nothing. True when the file was written.
     bool SaveFile(const QString &path);
 
     CommonDialog CmD1;
@@ -52,7 +54,17 @@ private:
     // Open's steps once a name is chosen: load it and show the first record.
     void openChosen();
 
+    // False when the save would overwrite someone else's changes and the user does not want it.
+    bool overwriteAllowed(const QString &path);
+
     Module1 &m_;
     RecordDisplay &display_;
     std::function<void()> endProgram_;
+    // The file the document was last read from or written to, as it was then; no identity when
+    // no file was there (Open of a new name).
+    struct KnownFile {
+        QString path;
+        std::optional<FileIdentity> identity;
+    };
+    std::optional<KnownFile> known_;
 };

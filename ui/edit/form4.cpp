@@ -14,6 +14,9 @@ Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), d
     setWindowTitle(QStringLiteral("Form4"));
     // The title is never shown; a screen reader says what the window is instead.
     setAccessibleName(QStringLiteral("Find"));
+    // The keyboard stays in the search box: a press on the dialog's surface or on one of its
+    // captions, and so a drag of the dialog, gives the focus to nothing else.
+    setFocusPolicy(Qt::NoFocus);
     setClientSize(4575, 1410);
     setPicture(QPixmap(QStringLiteral(":/background.png")));
     const QString arial = QStringLiteral("Arial");

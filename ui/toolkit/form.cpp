@@ -124,6 +124,7 @@ void Form::dragFrom(const QPoint &globalPress)
     // press may start only after a quick click's release, and then keep the window following
     // the pointer with no button held, until the next click, which it takes for itself.
     dragging_ = true;
+    dragButton_ = pressedButton_;
     dragPointer_ = globalPress;
     dragWindow_ = pos();
 }
@@ -160,6 +161,7 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 void Form::mousePressEvent(QMouseEvent *event)
 {
+    pressedButton_ = event->button();
     const QPointF at = event->position();
     Form_MouseDown(mouseButtonCode(event->button()), shiftState(event->modifiers()),
                    static_cast<float>(at.x()) * TwipsPerPixel,
@@ -172,8 +174,10 @@ void Form::mouseMoveEvent(QMouseEvent *event)
         return;
     // From the pointer's first move the window system moves the window as if its title bar were
     // dragged; where it cannot (an X server without a window manager), the window follows the
-    // pointer itself.
-    if (QWindow *w = windowHandle(); w && w->startSystemMove()) {
+    // pointer itself. So it does for any other button than the left one: the window system's
+    // move (Qt asks X11 window managers for one by the left button) would not end with that
+    // button's release but take the next click to end.
+    if (QWindow *w = windowHandle(); dragButton_ == Qt::LeftButton && w && w->startSystemMove()) {
         dragging_ = false;
         return;
     }
@@ -182,7 +186,7 @@ void Form::mouseMoveEvent(QMouseEvent *event)
 
 void Form::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (dragging_ && event->buttons() == Qt::NoButton)
+    if (dragging_ && (event->button() == dragButton_ || event->buttons() == Qt::NoButton))
         dragging_ = false;
 }
 

@@ -43,7 +43,8 @@ public:
     void setWindowState(int state);
     int windowStateCode() const;
 
-    // Lets the window follow the pointer until the button that `event` pressed is released.
+    // Lets the window follow the pointer until the button that was pressed on it is released,
+    // whichever button that was.
     void dragFrom(const QPoint &globalPress);
 
 protected:
@@ -87,6 +88,8 @@ private:
     bool wasActive_ = false;
     // The follow-the-pointer drag, where the window system does not move the window itself.
     bool dragging_ = false;
+    Qt::MouseButton pressedButton_ = Qt::NoButton; // the last press on the window's surface
+    Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint dragPointer_;
     QPoint dragWindow_;
 };

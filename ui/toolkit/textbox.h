@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QWidget>
 
 #include <functional>
@@ -9,7 +10,9 @@ class QPlainTextEdit;
 
 // A text box placed in twips. A multi-line box has no scroll bars; its line breaks are CR LF to
 // the program, whatever the editor uses inside. KeyPress sees every typed character first (13
-// Enter, 27 Esc) and may set the code to 0 to keep the key from the box.
+// Enter, 27 Esc) and may set the code to 0 to keep the key from the box. A paste (its keys, the
+// middle button where the system has a selection, the context menu) takes text only: an empty
+// clipboard, or one without text, pastes nothing.
 class TextBox : public QWidget
 {
 public:
@@ -33,6 +36,9 @@ public:
     float Height() const;
 
     QWidget *editor() const { return editor_; }
+    // Inserts the clipboard's text, or the selection's, in place of the selected text; nothing
+    // when it holds no text.
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
     std::function<void(int &KeyAscii)> KeyPress;
     std::function<void()> GotFocus;
@@ -42,6 +48,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool mouseEvent(QEvent *event);
+    void showContextMenu(const QPoint &globalPos);
+
     QWidget *editor_;
     QLineEdit *line_ = nullptr;
     QPlainTextEdit *plain_ = nullptr;
