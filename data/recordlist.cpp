@@ -292,8 +292,8 @@ private:
     {
         const auto n = static_cast<std::size_t>(node);
         size_[n] = 1 + sizeOf(left_[n]) + sizeOf(right_[n]);
-        int g = greater(left_[n] == None ? None : greatest_[static_cast<std::size_t>(left_[n])],
-                        node);
+        int g =
+            greater(left_[n] == None ? None : greatest_[static_cast<std::size_t>(left_[n])], node);
         greatest_[n] =
             greater(g, right_[n] == None ? None : greatest_[static_cast<std::size_t>(right_[n])]);
     }

@@ -73,8 +73,8 @@ void comparePlacement(const QStringList &old, const QStringList &added)
     // Each record's address tells where it came from, so equal names are told apart.
     ContactList list(static_cast<std::size_t>(old.size() + added.size()));
     for (qsizetype i = 0; i < old.size() + added.size(); ++i)
-        SetContact(list, i < old.size() ? old[i] : added[i - old.size()],
-                   QString::number(i), QString(), static_cast<int16_t>(i));
+        SetContact(list, i < old.size() ? old[i] : added[i - old.size()], QString::number(i),
+                   QString(), static_cast<int16_t>(i));
     std::vector<int> expectedPlaces;
     const ContactList expected =
         placedOneByOne(list, static_cast<std::size_t>(old.size()), expectedPlaces);
@@ -479,19 +479,20 @@ void TestRecordList::placeAddedRecordsAsAddDoes_data()
     const QStringList sorted = {QStringLiteral("Ann"), QStringLiteral("bob"),
                                 QStringLiteral("Carl")};
     QTest::newRow("into an empty list, letter case and equal names")
-        << QStringList() << QStringList{QStringLiteral("bob"), QStringLiteral("Ann"),
-                                        QStringLiteral("BOB"), QStringLiteral("ann"),
-                                        QStringLiteral("Bob"), QString()};
+        << QStringList()
+        << QStringList{QStringLiteral("bob"), QStringLiteral("Ann"), QStringLiteral("BOB"),
+                       QStringLiteral("ann"), QStringLiteral("Bob"), QString()};
     QTest::newRow("equal names go before the old ones")
-        << sorted << QStringList{QStringLiteral("BOB"), QStringLiteral("ann"),
-                                 QStringLiteral("Dave"), QStringLiteral("Bob")};
+        << sorted
+        << QStringList{QStringLiteral("BOB"), QStringLiteral("ann"), QStringLiteral("Dave"),
+                       QStringLiteral("Bob")};
     QTest::newRow("names that fill the field go after equal ones")
         << QStringList{full, full.toLower()}
         << QStringList{full.toUpper(), full, QStringLiteral("Abc"), full.left(49), full};
     QTest::newRow("codes, not the alphabet: full-width letters, Cyrillic, digits")
         << QStringList{QStringLiteral("9 nine"), QStringLiteral("Zed")}
         << QStringList{QStringLiteral("ＡＢＣ"), QStringLiteral("ａｂｃ"), QStringLiteral("Анна"),
-                       QStringLiteral("Ёлка"), QStringLiteral(" lead"), QStringLiteral("ёж")};
+                       QStringLiteral("Ёлка"),   QStringLiteral(" lead"),  QStringLiteral("ёж")};
     // Below the space InsertPosition's order is no sort order: "A" goes before "A<tab>" and
     // "A<tab>" before "A".
     QTest::newRow("control characters")
