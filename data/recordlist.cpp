@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -166,13 +167,24 @@ int16_t FindName(const ContactList &list, const QString &searchText, int16_t sta
 namespace
 {
 
-using UpperKey = std::array<char16_t, NameWidth>;
+// A name upper-cased, each unit as two bytes, the high one first: then comparing the bytes
+// (memcmp, as std::array's operators do for bytes) compares the units by their codes.
+using UpperKey = std::array<unsigned char, 2 * NameWidth>;
+
+char16_t unitAt(const UpperKey &key, std::size_t k)
+{
+    return static_cast<char16_t>(key[2 * k] << 8 | key[2 * k + 1]);
+}
 
 UpperKey upperKey(const Contact &c)
 {
     const char16_t *up = upperMap();
     UpperKey key;
-    std::transform(c.Name.begin(), c.Name.end(), key.begin(), [up](char16_t u) { return up[u]; });
+    for (std::size_t k = 0; k < NameWidth; ++k) {
+        const char16_t u = up[c.Name[k]];
+        key[2 * k] = static_cast<unsigned char>(u >> 8);
+        key[2 * k + 1] = static_cast<unsigned char>(u & 0xFF);
+    }
     return key;
 }
 
@@ -180,7 +192,7 @@ UpperKey upperKey(const Contact &c)
 std::size_t trimmedLength(const UpperKey &key)
 {
     std::size_t n = NameWidth;
-    while (n > 0 && key[n - 1] == u' ')
+    while (n > 0 && unitAt(key, n - 1) == u' ')
         --n;
     return n;
 }
@@ -191,11 +203,8 @@ std::size_t trimmedLength(const UpperKey &key)
 // is what lets a search tree find the first record it holds for.
 bool sortsBefore(const UpperKey &name, std::size_t length, const UpperKey &stored)
 {
-    for (std::size_t k = 0; k < length; ++k) {
-        if (name[k] != stored[k])
-            return name[k] < stored[k];
-    }
-    return length < NameWidth;
+    const int order = std::memcmp(name.data(), stored.data(), 2 * length);
+    return order != 0 ? order < 0 : length < NameWidth;
 }
 
 // The list as a randomised balanced tree (a treap) indexed by place, each subtree knowing its
@@ -347,8 +356,10 @@ private:
 bool mergeable(const std::vector<UpperKey> &keys, std::size_t firstAdded)
 {
     for (const UpperKey &key : keys) {
-        if (std::any_of(key.begin(), key.end(), [](char16_t u) { return u < u' '; }))
-            return false;
+        for (std::size_t k = 0; k < NameWidth; ++k) {
+            if (unitAt(key, k) < u' ')
+                return false;
+        }
     }
     for (std::size_t i = 1; i < firstAdded; ++i) {
         if (keys[i] < keys[i - 1])
@@ -360,7 +371,7 @@ bool mergeable(const std::vector<UpperKey> &keys, std::size_t firstAdded)
 std::vector<int> mergedOrder(const std::vector<UpperKey> &keys, std::size_t firstAdded)
 {
     const std::size_t total = keys.size();
-    auto full = [&](std::size_t i) { return keys[i][NameWidth - 1] != u' '; };
+    auto full = [&](std::size_t i) { return unitAt(keys[i], NameWidth - 1) != u' '; };
     std::vector<int> added(total - firstAdded);
     std::iota(added.begin(), added.end(), static_cast<int>(firstAdded));
     std::sort(added.begin(), added.end(), [&](int a, int b) {

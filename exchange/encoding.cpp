@@ -187,57 +187,42 @@ qsizetype firstBadUtf8(QByteArrayView bytes)
     return -1;
 }
 
-int lineOfOffset(QByteArrayView bytes, qsizetype offset)
+QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
+                            unsigned char &firstBad)
 {
-    int line = 1;
-    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
-    }
-    return line;
-}
-
-InputText prepareInput(QByteArray raw, const std::optional<TextEncoding> &forced,
-                       const TextEncoding &fallback)
-{
-    InputText in;
-    const bool utf8Bom = raw.startsWith("\xEF\xBB\xBF");
-    if (forced) {
-        in.encoding = forced;
-        if (forced->isUtf8() && utf8Bom)
-            raw.remove(0, 3);
-    } else if (utf8Bom) {
-        raw.remove(0, 3);
-        in.encoding = TextEncoding::utf8();
-    } else if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(raw.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                          : QStringConverter::Utf16BE);
-        const QString text = decoder.decode(raw);
-        if (decoder.hasError() || raw.size() % 2 != 0) {
-            in.error = QStringLiteral("the text is not valid UTF-16");
-            return in;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    bad = 0;
+    QString text;
+    qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
+    qsizetype i = 0;
+    while (i < size) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
         }
-        raw = text.toUtf8();
-        in.encoding = TextEncoding::utf8();
-    } else {
-        in.encoding = firstBadUtf8(raw) < 0 ? TextEncoding::utf8() : fallback;
-    }
-    if (in.encoding->isUtf8()) {
-        const qsizetype bad = firstBadUtf8(raw);
-        if (bad >= 0) {
-            in.encoding.reset();
-            const auto byte = static_cast<unsigned char>(raw[bad]);
-            in.error = QStringLiteral("the text is not valid UTF-8 (byte %1); name its encoding "
-                                      "with --encoding")
-                           .arg(QStringLiteral("0x") +
-                                QString::number(byte, 16).toUpper().rightJustified(2, u'0'));
-            in.errorLine = lineOfOffset(raw, bad);
-            return in;
+        unsigned char low = 0;
+        unsigned char high = 0;
+        const int length = sequenceLength(p[i], low, high);
+        bool wellFormed = length > 0 && i + length <= size && p[i + 1] >= low && p[i + 1] <= high;
+        for (int k = 2; wellFormed && k < length; ++k)
+            wellFormed = (p[i + k] & 0xC0) == 0x80;
+        if (wellFormed) {
+            ++evidence.sequences;
+            i += length;
+            continue;
         }
+        if (bad++ == 0)
+            firstBad = p[i];
+        ++evidence.badBytes;
+        text += QString::fromUtf8(bytes.sliced(goodFrom, i - goodFrom));
+        text += u'?';
+        goodFrom = ++i;
     }
-    in.bytes = std::move(raw);
-    return in;
+    if (bad == 0)
+        return QString::fromUtf8(bytes);
+    text += QString::fromUtf8(bytes.sliced(goodFrom));
+    return text;
 }
 
 std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known)

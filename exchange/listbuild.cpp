@@ -2,8 +2,11 @@
 
 #include "recordlist.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -21,18 +24,20 @@ QString withCrLf(const QString &text)
 {
     if (!text.contains(u'\r') && !text.contains(u'\n'))
         return text;
-    QString out;
-    out.reserve(text.size() + 8);
+    QString out(2 * text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n') {
-            out.append(c);
+            *o++ = c;
             continue;
         }
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
-        out.append(QLatin1String("\r\n"));
+        *o++ = u'\r';
+        *o++ = u'\n';
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -40,6 +45,17 @@ QString withCrLf(const QString &text)
 // each one is added to `missing` once.
 QString inCodePage(const QString &text, const CodePage &page, QString &missing)
 {
+    bool lossless = true;
+    for (const QChar c : text) {
+        bool lossy = false;
+        page.toByte(c.unicode(), lossy);
+        if (lossy) {
+            lossless = false;
+            break;
+        }
+    }
+    if (lossless)
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -63,100 +79,78 @@ QString inCodePage(const QString &text, const CodePage &page, QString &missing)
     return out;
 }
 
-using UpperName = std::array<char16_t, NameWidth>;
-
-UpperName upperName(const Contact &c)
-{
-    UpperName key{};
-    std::transform(c.Name.begin(), c.Name.end(), key.begin(), upperUnit);
-    return key;
-}
-
 } // namespace
 
-BuiltList buildContactList(const std::vector<Entry> &entries, const CodePage &page)
+Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
 {
-    BuiltList built;
-    ContactList records(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry &e = entries[i];
-        const QString label = withoutTrailingSpaces(withCrLf(e.name));
-        auto note = [&](const QString &text) { built.notices.push_back({e.line, 0, label, text}); };
-        for (const QString &text : e.notes)
-            note(text);
+    const QString name = withoutTrailingSpaces(withCrLf(e.name));
+    const QString shown = shortenedName(name);
+    auto note = [&](const QString &text) { warnings.push_back({e.line, shown, text}); };
+    for (const QString &text : e.notes)
+        note(text);
 
-        QString missing;
-        struct Field {
-            QString text;
-            int width;
-            const char *what;
-        };
-        Field fields[] = {
-            {inCodePage(label, page, missing), NameWidth, "name"},
-            {inCodePage(withoutTrailingSpaces(withCrLf(e.address)), page, missing), AddressWidth,
-             "address"},
-            {inCodePage(withoutTrailingSpaces(withCrLf(e.phone)), page, missing), PhoneWidth,
-             "telephone"},
-        };
-        if (!missing.isEmpty())
-            note(QStringLiteral("the code page %1 has no %2; stored as '?'")
-                     .arg(page.name(), missing));
-        for (const Field &f : fields) {
-            if (f.text.size() > f.width)
-                note(QStringLiteral("the %1 is %2 characters long; only the first %3 are kept")
-                         .arg(QLatin1String(f.what))
-                         .arg(f.text.size())
-                         .arg(f.width));
-        }
-        SetContact(records, fields[0].text, fields[1].text, fields[2].text,
-                   static_cast<int16_t>(i));
+    QString missing;
+    struct Field {
+        QString text;
+        qint64 length; // in the input, when longer than the text
+        int width;
+        const char *what;
+    };
+    const Field fields[] = {
+        {inCodePage(name, page, missing), e.nameLength, NameWidth, "name"},
+        {inCodePage(withoutTrailingSpaces(withCrLf(e.address)), page, missing), e.addressLength,
+         AddressWidth, "address"},
+        {inCodePage(withoutTrailingSpaces(withCrLf(e.phone)), page, missing), e.phoneLength,
+         PhoneWidth, "telephone"},
+    };
+    if (!missing.isEmpty())
+        note(QStringLiteral("the code page %1 has no %2; stored as '?'").arg(page.name(), missing));
+    for (const Field &f : fields) {
+        const qint64 length = std::max<qint64>(f.text.size(), f.length);
+        if (length > f.width)
+            note(QStringLiteral("the %1 is %2 characters long; only the first %3 are kept")
+                     .arg(QLatin1String(f.what))
+                     .arg(length)
+                     .arg(f.width));
     }
-    built.list = placeInNameOrder(records);
-    return built;
+    if (name.isEmpty())
+        note(e.address.isEmpty() && e.phone.isEmpty()
+                 ? QStringLiteral("no name, address or telephone")
+                 : QStringLiteral("no name"));
+    Contact c;
+    storeField(c.Name, fields[0].text);
+    storeField(c.Address, fields[1].text);
+    storeField(c.Phone, fields[2].text);
+    return c;
 }
 
-ContactList placeOneByOne(const ContactList &records)
+std::size_t addInNameOrder(ContactList &list, ContactList records, bool skipEqual)
 {
-    ContactList list;
-    list.reserve(records.size());
-    for (std::size_t k = records.size(); k-- > 0;) {
-        const Contact &c = records[k];
-        const int16_t position = InsertPosition(list, withoutPadding(c.Name).toString());
-        list.emplace_back();
-        OpenGap(list, position);
-        SetContact(list, fieldText(c.Name), fieldText(c.Address), fieldText(c.Phone), position);
+    std::size_t skipped = 0;
+    if (skipEqual && !list.empty()) {
+        // Records of the list by a hash of their bytes, each one compared whole when it matters.
+        auto hashOf = [](const Contact &c) { return qHashBits(&c, sizeof c); };
+        std::unordered_multimap<std::size_t, std::size_t> held;
+        held.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            held.emplace(hashOf(list[i]), i);
+        const auto kept = std::remove_if(records.begin(), records.end(), [&](const Contact &c) {
+            const auto [from, to] = held.equal_range(hashOf(c));
+            return std::any_of(from, to, [&](const auto &entry) {
+                return std::memcmp(&list[entry.second], &c, sizeof c) == 0;
+            });
+        });
+        skipped = static_cast<std::size_t>(records.end() - kept);
+        records.erase(kept, records.end());
     }
-    return list;
-}
-
-// With no character below the space in the upper-case names, InsertPosition's test "the name
-// less its trailing spaces sorts before the padded name" is, for a name shorter than the field,
-// "its padded form sorts before or equals the other", and for a name that fills the field,
-// "sorts before". The list built one record at a time is then sorted by the padded upper-case
-// names, and each record lands before the equal ones (shorter names) or after them (full ones).
-// Taken from the last record back, that is: equal shorter names in the order they came in, equal
-// full names the other way round. A sort gives the same list at once.
-ContactList placeInNameOrder(const ContactList &records)
-{
-    std::vector<UpperName> keys;
-    keys.reserve(records.size());
-    for (const Contact &c : records) {
-        keys.push_back(upperName(c));
-        const UpperName &key = keys.back();
-        if (std::any_of(key.begin(), key.end(), [](char16_t u) { return u < u' '; }))
-            return placeOneByOne(records);
+    const std::size_t first = list.size();
+    if (list.empty()) {
+        list = std::move(records);
+    } else {
+        list.reserve(first + records.size());
+        list.insert(list.end(), records.begin(), records.end());
+        records = {};
     }
-    std::vector<std::size_t> order(records.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (keys[a] != keys[b])
-            return keys[a] < keys[b];
-        const bool full = records[a].Name[NameWidth - 1] != u' ';
-        return full ? a > b : a < b;
-    });
-    ContactList list;
-    list.reserve(records.size());
-    for (const std::size_t k : order)
-        list.push_back(records[k]);
-    return list;
+    placeAddedRecords(list, first);
+    return skipped;
 }

@@ -12,14 +12,6 @@
 
 // Between the record list and the free texts of the exchange formats.
 
-// A problem with one contact, for standard error.
-struct Notice {
-    int line = 0;   // in the input that was imported; 0 on export
-    int record = 0; // 1-based record of the contact file on export; 0 on import
-    QString name;
-    QString text;
-};
-
 // A field's text less its padding (trailing spaces), with no copy.
 template <std::size_t N> QStringView withoutPadding(const std::array<char16_t, N> &field)
 {
@@ -36,22 +28,13 @@ template <std::size_t N> QStringView withoutPadding(const std::array<char16_t, N
     return QStringView(field.data(), static_cast<qsizetype>(n));
 }
 
-struct BuiltList {
-    ContactList list;
-    std::vector<Notice> notices; // per contact: the reader's notes, then what storing lost
-};
+// The record of an entry: each text with its line breaks made CR LF and its trailing spaces
+// dropped, then stored at its field's width in what the code page holds. A character that `page`
+// lacks becomes '?', a text longer than its field is cut, a contact without a name is said; each
+// of these, and the reader's notes, go to `warnings` with the entry's line and name.
+Contact contactOf(const Entry &entry, const CodePage &page, std::vector<Warning> &warnings);
 
-// The list of the entries (at most MaxRecords) in the program's name order. Each text has its
-// line breaks made CR LF and its trailing spaces dropped; a character that `page` lacks becomes
-// '?' and a text longer than its field is cut, and both are noted.
-BuiltList buildContactList(const std::vector<Entry> &entries, const CodePage &page);
-
-// The records in the order that adding and renaming keep: taken from the last to the first, each
-// goes where InsertPosition puts its name less trailing spaces, that is before any equal name
-// (after it when the name fills its field). So the list is in name order, and records with equal
-// names shorter than the field stay in the order they came in.
-ContactList placeInNameOrder(const ContactList &records);
-
-// The same, one InsertPosition at a time. placeInNameOrder sorts instead when every name allows
-// it, and comes here for the others.
-ContactList placeOneByOne(const ContactList &records);
+// Adds `records` to `list`, each placed in name order as Add places a record (see
+// placeAddedRecords). With `skipEqual`, a record whose name, address and telephone all equal
+// those of a record the list held before is left out. Returns how many were left out.
+std::size_t addInNameOrder(ContactList &list, ContactList records, bool skipEqual);

@@ -1,6 +1,9 @@
 #include "vcard.h"
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QList>
+#include <QUuid>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -86,133 +89,6 @@ char *writeLiteral(char *p, QByteArrayView text)
     return std::copy(text.begin(), text.end(), p);
 }
 
-// One line of the input before unfolding.
-struct PhysicalLine {
-    QByteArrayView text;
-    int number = 0;
-};
-
-std::vector<PhysicalLine> splitLines(QByteArrayView bytes)
-{
-    std::vector<PhysicalLine> lines;
-    qsizetype start = 0;
-    int number = 1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines.push_back({bytes.sliced(start, i - start), number++});
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.push_back({bytes.sliced(start), number});
-    return lines;
-}
-
-struct Property {
-    QByteArray name;                                 // upper case, without its group
-    QList<std::pair<QByteArray, QByteArray>> params; // upper-case names, raw values
-    QByteArray value;
-    int line = 0;
-
-    QByteArray param(const char *wanted) const
-    {
-        for (const auto &[key, value] : params) {
-            if (key == wanted)
-                return value;
-        }
-        return {};
-    }
-};
-
-// The index of the colon that ends the name and parameters, or -1.
-qsizetype nameEnd(QByteArrayView line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return -1;
-}
-
-bool isQuotedPrintable(QByteArrayView line)
-{
-    const qsizetype end = nameEnd(line);
-    return end > 0 && line.first(end).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
-}
-
-struct LogicalLine {
-    QByteArray text;
-    int number = 0;
-};
-
-// Joins folded lines (a line that starts with a space or a tab goes on the one before it, less
-// that character) and quoted-printable soft line breaks (a line ending in '=' goes on with the
-// next line whole). Empty lines are dropped.
-std::vector<LogicalLine> unfold(const std::vector<PhysicalLine> &physical)
-{
-    std::vector<LogicalLine> lines;
-    bool softBreak = false;
-    for (const PhysicalLine &p : physical) {
-        if (softBreak && !lines.empty()) {
-            lines.back().text.chop(1);
-            lines.back().text.append(p.text);
-        } else if (p.text.isEmpty()) {
-            continue;
-        } else if (!lines.empty() && (p.text[0] == ' ' || p.text[0] == '\t')) {
-            lines.back().text.append(p.text.sliced(1));
-        } else {
-            lines.push_back({p.text.toByteArray(), p.number});
-        }
-        const LogicalLine &last = lines.back();
-        softBreak = last.text.endsWith('=') && isQuotedPrintable(last.text);
-    }
-    return lines;
-}
-
-std::optional<Property> parseProperty(const LogicalLine &line)
-{
-    const qsizetype end = nameEnd(line.text);
-    if (end <= 0)
-        return std::nullopt;
-    Property p;
-    p.line = line.number;
-    p.value = line.text.mid(end + 1);
-    QList<QByteArray> parts;
-    QByteArray part;
-    bool quoted = false;
-    for (qsizetype i = 0; i < end; ++i) {
-        const char c = line.text[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ';' && !quoted) {
-            parts.append(part);
-            part.clear();
-        } else
-            part.append(c);
-    }
-    parts.append(part);
-    p.name = parts.takeFirst().trimmed().toUpper();
-    p.name = p.name.mid(p.name.lastIndexOf('.') + 1);
-    for (const QByteArray &raw : std::as_const(parts)) {
-        const qsizetype eq = raw.indexOf('=');
-        if (eq >= 0) {
-            p.params.append({raw.left(eq).trimmed().toUpper(), raw.mid(eq + 1).trimmed()});
-            continue;
-        }
-        // vCard 2.1 writes bare values: the encodings, or a type.
-        const QByteArray bare = raw.trimmed().toUpper();
-        const bool encoding =
-            bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT";
-        p.params.append({encoding ? QByteArray("ENCODING") : QByteArray("TYPE"), bare});
-    }
-    return p;
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -247,25 +123,30 @@ QByteArray decodeQuotedPrintable(QByteArrayView in)
 // Undoes the escapes: \\ \, \; \: and \n or \N (a line break). Any other backslash stays.
 QString unescapeText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    if (!text.contains(u'\\'))
+        return text.toString();
+    // No escape makes the text longer than the \n that turns into CR LF.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\\' || i + 1 == text.size()) {
-            out.append(c);
+            *o++ = c;
             continue;
         }
         const QChar next = text[i + 1];
         if (next == u'n' || next == u'N') {
-            out.append(QLatin1String("\r\n"));
+            *o++ = u'\r';
+            *o++ = u'\n';
             ++i;
         } else if (next == u'\\' || next == u',' || next == u';' || next == u':') {
-            out.append(next);
+            *o++ = next;
             ++i;
         } else {
-            out.append(c);
+            *o++ = c;
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -288,183 +169,399 @@ QStringList components(QStringView text)
     return parts;
 }
 
-QString joinPresent(const QStringList &parts, const std::initializer_list<int> order,
-                    const QString &separator)
+
+// A vCard's TYPE values and PREF, as 2.1 (bare "CELL;PREF"), 3.0 ("TYPE=cell,pref") and 4.0
+// ("TYPE=cell;PREF=1") give them.
+Candidate::Kind kindOf(const QList<std::pair<QByteArray, QByteArray>> &params, bool &preferred)
 {
-    QStringList present;
-    for (const int k : order) {
-        if (k < parts.size() && !parts[k].trimmed().isEmpty())
-            present.append(parts[k]);
+    preferred = false;
+    Candidate::Kind kind = Candidate::Other;
+    for (const auto &[key, value] : params) {
+        if (key == "PREF") {
+            preferred = preferred || value.trimmed() == "1" || value.isEmpty();
+            continue;
+        }
+        if (key != "TYPE")
+            continue;
+        for (QByteArray type : value.toLower().split(',')) {
+            type = type.trimmed();
+            if (type.startsWith('"'))
+                type = type.mid(1);
+            if (type.endsWith('"'))
+                type.chop(1);
+            if (type == "pref")
+                preferred = true;
+            else if (type == "cell" || type == "mobile" || type == "iphone")
+                kind = Candidate::Mobile;
+            else if ((type == "fax" || type == "pager") && kind != Candidate::Mobile)
+                kind = Candidate::Fax;
+            else if (type == "home" && kind == Candidate::Other)
+                kind = Candidate::Home;
+        }
     }
-    return present.join(separator);
+    return kind;
 }
 
 // What one card has given so far.
 struct Card {
     int line = 0;
     QString fn;
+    qint64 fnLength = 0;
     QString fromN;
     QString org;
-    QStringList phones;
-    QStringList addresses;
+    std::vector<Candidate> phones;
+    std::vector<Candidate> addresses;
+    bool group = false;
+    QStringList notes;
 };
 
-Entry finish(const Card &card)
-{
-    Entry e;
-    e.line = card.line;
-    e.name = !card.fn.trimmed().isEmpty()      ? card.fn
-             : !card.fromN.trimmed().isEmpty() ? card.fromN
-                                               : card.org;
-    if (!card.addresses.isEmpty())
-        e.address = card.addresses.first();
-    if (!card.phones.isEmpty())
-        e.phone = card.phones.first();
-    if (card.phones.size() > 1)
-        e.notes.append(
-            QStringLiteral("%1 telephone numbers, only the first kept").arg(card.phones.size()));
-    if (card.addresses.size() > 1)
-        e.notes.append(
-            QStringLiteral("%1 addresses, only the first kept").arg(card.addresses.size()));
-    if (e.name.isEmpty() && e.address.isEmpty() && e.phone.isEmpty())
-        e.notes.append(QStringLiteral("the card has no name, address or telephone"));
-    return e;
-}
-
-class Reader
+class CardReader
 {
 public:
-    Reader(const TextEncoding &encoding, const std::optional<TextEncoding> &guess)
-        : encoding_(encoding), guess_(guess)
+    CardReader(InputBytes &in, FieldDecoder &decoder, const std::optional<TextEncoding> &guess,
+               NameOrder order, EntrySink &sink, std::vector<Warning> &warnings)
+        : in_(in), decoder_(decoder), guess_(guess), order_(order), sink_(sink),
+          warnings_(warnings), lineEnds_(stopBytes({'\r', '\n'})),
+          headStops_(stopBytes({'\r', '\n', ':', '"'}))
     {
     }
 
-    ReadResult read(QByteArrayView bytes)
+    std::optional<ReadError> read()
     {
-        const std::vector<LogicalLine> lines = unfold(splitLines(bytes));
-        for (const LogicalLine &line : lines) {
-            const std::optional<Property> p = parseProperty(line);
-            if (!p) {
-                fail(line.number, QStringLiteral("expected NAME:VALUE, found no colon"));
-                break;
+        bool any = false;
+        for (;;) {
+            std::optional<ReadError> error;
+            if (!nextProperty(error))
+                return error;
+            if (!property_) {
+                if (depth_ > 0)
+                    return ReadError{QStringLiteral("this vCard has no END:VCARD"), card_.line};
+                if (!any)
+                    return ReadError{QStringLiteral("no vCard in the input"), 0};
+                return std::nullopt;
             }
-            if (!take(*p))
-                break;
+            if (name_ == "BEGIN") {
+                if (value_.bytes.trimmed().toUpper() != "VCARD")
+                    return ReadError{QStringLiteral("BEGIN:%1 is not a vCard")
+                                         .arg(QString::fromUtf8(value_.bytes.trimmed())),
+                                     line_};
+                // A card inside a card (vCard 2.1's AGENT) is skipped whole.
+                if (depth_++ == 0) {
+                    card_ = Card{};
+                    card_.line = line_;
+                    cardStart_ = in_.taken();
+                }
+                any = true;
+                continue;
+            }
+            if (name_ == "END") {
+                if (depth_ == 0)
+                    return ReadError{QStringLiteral("END without BEGIN:VCARD"), line_};
+                if (--depth_ == 0 && !finish())
+                    return std::nullopt;
+                continue;
+            }
+            if (depth_ == 0)
+                return ReadError{QStringLiteral("text outside BEGIN:VCARD ... END:VCARD"), line_};
+            if (wanted_ && !take(error))
+                return error;
         }
-        if (result_.error.isEmpty() && depth_ > 0)
-            fail(card_.line, QStringLiteral("this vCard has no END:VCARD"));
-        if (result_.error.isEmpty() && result_.entries.empty())
-            fail(0, QStringLiteral("no vCard in the input"));
-        return std::move(result_);
     }
 
 private:
-    // Records the fault that stops the reading; always false, for the callers to pass on.
-    bool fail(int line, const QString &message)
+    bool wanted(const QByteArray &name) const
     {
-        result_.entries.clear();
-        result_.error = message;
-        result_.errorLine = line;
-        return false;
+        if (name == "BEGIN" || name == "END")
+            return true;
+        return depth_ == 1 && (name == "FN" || name == "N" || name == "ORG" || name == "TEL" ||
+                               name == "ADR" || name == "KIND" ||
+                               name == "X-ADDRESSBOOKSERVER-KIND");
     }
 
-    bool take(const Property &p)
+    // Reads the next content line: its name and parameters, and its value when it is one that a
+    // contact needs (the others are passed over unread). Folded lines (a line that starts with a
+    // space or a tab goes on the one before it) and quoted-printable soft line breaks (a line
+    // that ends in '=' goes on with the next line whole) are joined on the way, in one pass.
+    bool nextProperty(std::optional<ReadError> &error)
     {
-        if (p.name == "BEGIN") {
-            if (p.value.trimmed().toUpper() != "VCARD")
-                return fail(p.line, QStringLiteral("BEGIN:%1 is not a vCard")
-                                        .arg(QString::fromUtf8(p.value.trimmed())));
-            // A card inside a card (vCard 2.1's AGENT) is skipped whole.
-            if (depth_++ == 0)
-                card_ = Card{p.line, {}, {}, {}, {}, {}};
-            return true;
+        property_ = false;
+        for (;;) {
+            const int c = in_.peek();
+            if (c < 0)
+                return readFailed(error);
+            if (c != '\r' && c != '\n')
+                break;
+            endLine();
         }
-        if (p.name == "END") {
-            if (depth_ == 0)
-                return fail(p.line, QStringLiteral("END without BEGIN:VCARD"));
-            if (--depth_ == 0)
-                result_.entries.push_back(finish(card_));
-            return true;
+        line_ = physical_;
+        QByteArray head;
+        bool quoted = false;
+        for (;;) {
+            const int c = in_.get();
+            if (c < 0 || c == '\r' || c == '\n') {
+                if (c >= 0 && continuesAfter(c))
+                    continue;
+                if (c < 0 && !in_.error().isEmpty())
+                    return readFailed(error);
+                error = ReadError{QStringLiteral("expected NAME:VALUE, found no colon"), line_};
+                return false;
+            }
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ':' && !quoted)
+                break;
+            head.append(static_cast<char>(c));
+            if (head.size() > FieldBytes::KeptBytes)
+                return headTooLong(error);
         }
-        if (depth_ == 0)
-            return fail(p.line, QStringLiteral("text outside BEGIN:VCARD ... END:VCARD"));
-        if (depth_ > 1)
-            return true;
-        const bool wanted = p.name == "FN" || p.name == "N" || p.name == "ORG" || p.name == "TEL" ||
-                            p.name == "ADR";
-        if (!wanted)
-            return true;
-        QString value;
-        if (!decodeValue(p, value))
-            return false;
-        if (p.name == "FN")
-            card_.fn = unescapeText(value);
-        else if (p.name == "N")
-            card_.fromN = joinPresent(components(value), {3, 1, 2, 0, 4}, QStringLiteral(" "));
-        else if (p.name == "ORG")
-            card_.org = components(value).value(0);
-        else if (p.name == "TEL")
-            card_.phones.append(phoneText(unescapeText(value)));
-        else
-            card_.addresses.append(addressText(components(value)));
+        parseHead(head);
+        wanted_ = wanted(name_);
+        const bool quotedPrintable = param("ENCODING").toUpper() == "QUOTED-PRINTABLE";
+        value_.clear();
+        int last = -1;
+        for (;;) {
+            const QByteArrayView span = in_.takeUntil(lineEnds_);
+            if (!span.isEmpty()) {
+                last = static_cast<unsigned char>(span.back());
+                if (wanted_)
+                    value_.append(span, decoder_.isUtf8());
+                if (depth_ > 0 && in_.taken() - cardStart_ > RecordByteLimit) {
+                    error = ReadError{QStringLiteral("a vCard longer than %1 MiB; this is no "
+                                                     "contact list")
+                                          .arg(RecordByteLimit >> 20),
+                                      card_.line};
+                    return false;
+                }
+                continue;
+            }
+            const int c = in_.get();
+            if (c < 0) {
+                if (!in_.error().isEmpty())
+                    return readFailed(error);
+                break;
+            }
+            if (quotedPrintable && last == '=') {
+                endLineAfter(c);
+                if (wanted_ && !value_.cut && value_.bytes.endsWith('='))
+                    value_.bytes.chop(1);
+                last = -1;
+                continue;
+            }
+            if (!continuesAfter(c))
+                break;
+        }
+        property_ = true;
         return true;
     }
 
-    static QString phoneText(const QString &value)
+    bool headTooLong(std::optional<ReadError> &error)
     {
-        // vCard 4.0 may give the number as a tel: URI.
-        if (value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-            return value.mid(4);
-        return value;
+        error = ReadError{QStringLiteral("a property name and parameters longer than %1 bytes")
+                              .arg(FieldBytes::KeptBytes),
+                          line_};
+        return false;
     }
 
-    // The post office box, extended address and street on one line; the locality, region,
-    // postal code and country on the next.
-    static QString addressText(const QStringList &parts)
+    bool readFailed(std::optional<ReadError> &error)
     {
-        const QString street = joinPresent(parts, {0, 1, 2}, QStringLiteral(", "));
-        const QString place = joinPresent(parts, {3, 4, 5, 6}, QStringLiteral(", "));
-        return joinPresent({street, place}, {0, 1}, QStringLiteral("\r\n"));
+        if (!in_.error().isEmpty()) {
+            error = ReadError{in_.error(), physical_};
+            return false;
+        }
+        return true;
     }
 
-    bool decodeValue(const Property &p, QString &value)
+    // Takes the line break that `c` starts.
+    void endLineAfter(int c)
     {
-        QByteArray bytes = p.value;
-        const QByteArray transfer = p.param("ENCODING").toUpper();
+        if (c == '\r' && in_.peek() == '\n')
+            in_.get();
+        ++physical_;
+    }
+    void endLine() { endLineAfter(in_.get()); }
+
+    // After the line break that `c` starts: true, with the space or tab taken, when the next
+    // line goes on with this one.
+    bool continuesAfter(int c)
+    {
+        endLineAfter(c);
+        const int next = in_.peek();
+        if (next != ' ' && next != '\t')
+            return false;
+        in_.get();
+        return true;
+    }
+    void parseHead(const QByteArray &head)
+    {
+        params_.clear();
+        // Parts end at each semicolon outside quotes.
+        qsizetype from = 0;
+        bool quoted = false;
+        bool first = true;
+        for (qsizetype i = 0; i <= head.size(); ++i) {
+            const char c = i < head.size() ? head[i] : ';';
+            if (c == '"')
+                quoted = !quoted;
+            if (c != ';' || (quoted && i < head.size()))
+                continue;
+            const QByteArray raw = head.mid(from, i - from);
+            from = i + 1;
+            if (first) {
+                first = false;
+                name_ = raw.trimmed().toUpper();
+                name_ = name_.mid(name_.lastIndexOf('.') + 1);
+                continue;
+            }
+            const qsizetype eq = raw.indexOf('=');
+            if (eq >= 0) {
+                params_.append({raw.left(eq).trimmed().toUpper(),
+                                raw.mid(eq + 1).trimmed().replace('"', QByteArray())});
+                continue;
+            }
+            // vCard 2.1 writes bare values: the encodings, PREF, or a type.
+            const QByteArray bare = raw.trimmed().toUpper();
+            if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT")
+                params_.append({QByteArray("ENCODING"), bare});
+            else if (bare == "PREF")
+                params_.append({QByteArray("PREF"), QByteArray()});
+            else
+                params_.append({QByteArray("TYPE"), bare});
+        }
+    }
+
+    QByteArray param(const char *wanted) const
+    {
+        for (const auto &[key, value] : params_) {
+            if (key == wanted)
+                return value;
+        }
+        return {};
+    }
+
+    bool take(std::optional<ReadError> &error)
+    {
+        QString value;
+        if (!decodeValue(value, error))
+            return false;
+        const qint64 length = value_.cut ? value_.characters : 0;
+        if (name_ == "FN") {
+            card_.fn = unescapeText(value);
+            card_.fnLength = length;
+        } else if (name_ == "N") {
+            const QStringList n = components(value);
+            card_.fromN =
+                composeName(n.value(3), n.value(1), n.value(2), n.value(0), n.value(4), order_);
+        } else if (name_ == "ORG") {
+            card_.org = components(value).value(0);
+        } else if (name_ == "TEL") {
+            Candidate c;
+            c.text = unescapeText(value);
+            // vCard 4.0 may give the number as a tel: URI.
+            if (c.text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                c.text = c.text.mid(4);
+            c.length = length;
+            c.kind = kindOf(params_, c.preferred);
+            card_.phones.push_back(c);
+        } else if (name_ == "ADR") {
+            const QStringList parts = components(value);
+            Candidate c;
+            // Post office box, extended address, street; locality, region, postal code, country.
+            c.text = addressFromParts({parts.value(0), parts.value(2), parts.value(1)},
+                                      {parts.value(3), parts.value(4), parts.value(5),
+                                       parts.value(6)});
+            c.length = length;
+            c.kind = kindOf(params_, c.preferred);
+            card_.addresses.push_back(c);
+        } else if (value.trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0) {
+            card_.group = true; // KIND, or Apple's X-ADDRESSBOOKSERVER-KIND
+        }
+        return true;
+    }
+
+    bool decodeValue(QString &value, std::optional<ReadError> &error)
+    {
+        QByteArray bytes = value_.bytes;
+        const QByteArray transfer = param("ENCODING").toUpper();
         const bool quotedPrintable = transfer == "QUOTED-PRINTABLE";
         if (quotedPrintable)
             bytes = decodeQuotedPrintable(bytes);
         else if (transfer == "B" || transfer == "BASE64")
             bytes = QByteArray::fromBase64(bytes);
 
-        const QByteArray charset = p.param("CHARSET");
+        const QByteArray charset = param("CHARSET");
         if (!charset.isEmpty()) {
             bool known = true;
             const QString name = QString::fromLatin1(charset);
             std::optional<QString> text = decodeCharset(bytes, name, known);
             if (!known)
-                return fail(p.line, QStringLiteral("unknown character set %1").arg(name));
-            if (!text)
-                return fail(p.line, QStringLiteral("the value is not valid %1").arg(name));
-            value = *text;
+                error = ReadError{QStringLiteral("unknown character set %1").arg(name), line_};
+            else if (!text)
+                error = ReadError{QStringLiteral("the value is not valid %1").arg(name), line_};
+            else
+                value = *text;
+            return !error;
+        }
+        // A quoted-printable value that is not UTF-8 was written in the phone's own code page.
+        if (quotedPrintable && decoder_.isUtf8() && guess_ && firstBadUtf8(bytes) >= 0) {
+            value = *guess_->decode(bytes);
             return true;
         }
-        std::optional<QString> text = encoding_.decode(bytes);
-        if (!text && quotedPrintable && guess_)
-            text = guess_->decode(bytes);
-        if (!text)
-            return fail(p.line, QStringLiteral("the value is not valid %1; name its character "
-                                               "set with --encoding")
-                                    .arg(encoding_.name()));
-        value = *text;
+        if (transfer.isEmpty()) {
+            value = decoder_.decode(value_, card_.notes);
+        } else {
+            FieldBytes field = value_;
+            field.bytes = bytes;
+            value = decoder_.decode(field, card_.notes);
+        }
         return true;
     }
 
-    const TextEncoding &encoding_;
+    // Hands the card that has just ended on; false when the sink wants no more.
+    bool finish()
+    {
+        const Card &card = card_;
+        QString name = !card.fn.isEmpty() ? card.fn : !card.fromN.isEmpty() ? card.fromN : card.org;
+        if (card.group) {
+            warnings_.push_back({card.line, shortenedName(name),
+                                 QStringLiteral("a group (KIND:group), not a contact: left out")});
+            return true;
+        }
+        Entry e;
+        e.line = card.line;
+        e.name = name;
+        e.nameLength = card.fn.isEmpty() ? 0 : card.fnLength;
+        e.notes = card.notes;
+        if (const int k = choose(card.phones, Candidate::Mobile, "telephone numbers", e.notes);
+            k >= 0) {
+            e.phone = card.phones[static_cast<std::size_t>(k)].text;
+            e.phoneLength = card.phones[static_cast<std::size_t>(k)].length;
+        }
+        if (const int k = choose(card.addresses, Candidate::Home, "addresses", e.notes); k >= 0) {
+            e.address = card.addresses[static_cast<std::size_t>(k)].text;
+            e.addressLength = card.addresses[static_cast<std::size_t>(k)].length;
+        }
+        return sink_.take(std::move(e));
+    }
+
+    InputBytes &in_;
+    FieldDecoder &decoder_;
     const std::optional<TextEncoding> &guess_;
-    ReadResult result_;
+    NameOrder order_;
+    EntrySink &sink_;
+    std::vector<Warning> &warnings_;
+    std::array<bool, 256> lineEnds_;
+    std::array<bool, 256> headStops_;
+
+    int physical_ = 1; // the line the reading is on
+    int line_ = 1;     // where the property began
+    bool property_ = false;
+    bool wanted_ = false;
+    QByteArray name_;
+    QList<std::pair<QByteArray, QByteArray>> params_;
+    FieldBytes value_;
     Card card_;
     int depth_ = 0;
+    qint64 cardStart_ = 0;
 };
 
 } // namespace
@@ -483,14 +580,27 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
     out.truncate(writeFolded(out.data() + start, line) - out.constData());
 }
 
+QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
+{
+    // The three texts, each after its length, so that no two records give the same bytes.
+    QByteArray key;
+    for (const QStringView text : {name, address, phone})
+        key += QByteArray::number(text.size()) + ':' + text.toUtf8();
+    const int rank = seen_[QCryptographicHash::hash(key, QCryptographicHash::Sha1)]++;
+    // Made once with a random generator; it keeps this program's identifiers apart from any
+    // other's made from the same texts.
+    static const QUuid space(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}"));
+    return QUuid::createUuidV5(space, key + '#' + QByteArray::number(rank));
+}
+
 void appendVCard(QByteArray &out, QStringView name, QStringView address, QStringView phone,
-                 VCardVersion version)
+                 VCardVersion version, const QUuid &uid)
 {
     // Each line is escaped into `line`, then copied folded into the room made at the end of
     // `out`: 3 bytes a unit at most, the name twice, and what folding adds.
     const qsizetype units = 2 * name.size() + address.size() + phone.size();
     const qsizetype start = out.size();
-    out.resize(start + 128 + foldedRoom(3 * units) + 12);
+    out.resize(start + 256 + foldedRoom(3 * units) + 12);
     char *p = out.data() + start;
     QVarLengthArray<char, 1024> line;
     auto property = [&](QByteArrayView head, QStringView value, QByteArrayView tail) {
@@ -502,6 +612,10 @@ void appendVCard(QByteArray &out, QStringView name, QStringView address, QString
     };
     p = writeLiteral(p, "BEGIN:VCARD\r\n");
     p = writeLiteral(p, version == VCardVersion::V3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n");
+    p = writeLiteral(p, "PRODID:" VELMARIN_PRODID "\r\n");
+    p = writeLiteral(p, "UID:urn:uuid:");
+    p = writeLiteral(p, uid.toByteArray(QUuid::WithoutBraces));
+    p = writeLiteral(p, "\r\n");
     property("FN:", name, {});
     // The name is one free text, so it goes whole into the family name, the part that other
     // programs sort by: they then keep the order this program keeps.
@@ -514,8 +628,9 @@ void appendVCard(QByteArray &out, QStringView name, QStringView address, QString
     out.truncate(p - out.constData());
 }
 
-ReadResult readVCards(QByteArrayView bytes, const TextEncoding &encoding,
-                      const std::optional<TextEncoding> &guess)
+std::optional<ReadError> readVCards(InputBytes &in, FieldDecoder &decoder,
+                                    const std::optional<TextEncoding> &guess, NameOrder order,
+                                    EntrySink &sink, std::vector<Warning> &warnings)
 {
-    return Reader(encoding, guess).read(bytes);
+    return CardReader(in, decoder, guess, order, sink, warnings).read();
 }
