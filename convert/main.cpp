@@ -233,10 +233,9 @@ std::optional<QChar> delimiterOf(const QString &text, QString &error)
 void reportWarnings(const std::vector<Warning> &warnings, const QString &source)
 {
     for (const Warning &w : warnings) {
-        const QString where =
-            w.line > 0 ? QStringLiteral("%1:%2").arg(source).arg(w.line) : source;
-        const QString name = w.name.isEmpty() ? QString()
-                                              : QLatin1Char('"') + w.name + QStringLiteral("\": ");
+        const QString where = w.line > 0 ? QStringLiteral("%1:%2").arg(source).arg(w.line) : source;
+        const QString name =
+            w.name.isEmpty() ? QString() : QLatin1Char('"') + w.name + QStringLiteral("\": ");
         say(QStringLiteral("velmarin-convert: %1: warning: %2%3").arg(where, name, w.text));
     }
 }
@@ -286,8 +285,8 @@ int runExport(const Options &o)
         return usage(QStringLiteral("a vCard is always UTF-8 and has no delimiter"));
 
     if (!o.output.isEmpty() && o.output != QLatin1String("-") && sameFile(o.input, o.output))
-        return refuse(QStringLiteral("%1 is the contact file itself; name another output")
-                          .arg(o.output));
+        return refuse(
+            QStringLiteral("%1 is the contact file itself; name another output").arg(o.output));
     // Read, never mapped: a file that another program rewrites meanwhile gives a clean refusal
     // or a whole list, never a crash.
     const LoadResult loaded = readContactFile(o.input);
@@ -431,9 +430,10 @@ int runImport(const Options &o)
                                   : importContacts(o.input, options);
     const QString source = shown(o.input);
     if (!read.ok)
-        return refuse(read.errorLine > 0
-                          ? QStringLiteral("%1:%2: %3").arg(source).arg(read.errorLine).arg(read.error)
-                          : QStringLiteral("%1: %2").arg(source, read.error));
+        return refuse(
+            read.errorLine > 0
+                ? QStringLiteral("%1:%2: %3").arg(source).arg(read.errorLine).arg(read.error)
+                : QStringLiteral("%1: %2").arg(source, read.error));
     reportWarnings(read.warnings, source);
     if (o.strict && !read.warnings.empty())
         return refuse(QStringLiteral("refused (--strict): %1 not written").arg(o.output));

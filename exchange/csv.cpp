@@ -236,8 +236,8 @@ char guessCsvDelimiter(QByteArrayView head)
 std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const CsvOptions &options,
                                  EntrySink &sink, std::vector<Warning> &warnings)
 {
-    const char delimiter = options.delimiter ? *options.delimiter
-                                             : guessCsvDelimiter(in.head(InputBytes::BlockSize));
+    const char delimiter =
+        options.delimiter ? *options.delimiter : guessCsvDelimiter(in.head(InputBytes::BlockSize));
     RowReader reader(in, delimiter, decoder.isUtf8());
     std::optional<ReadError> error;
     Row row;
@@ -256,13 +256,25 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
     std::optional<CsvLayout> layout;
     bool header = false;
     if (options.columns) {
-        const bool byText = std::any_of(
-            options.columns->name.begin(), options.columns->name.end(),
-            [](const QString &r) { bool n = false; r.toInt(&n); return !n; }) ||
+        const bool byText =
+            std::any_of(options.columns->name.begin(), options.columns->name.end(),
+                        [](const QString &r) {
+                            bool n = false;
+                            r.toInt(&n);
+                            return !n;
+                        }) ||
             std::any_of(options.columns->address.begin(), options.columns->address.end(),
-                        [](const QString &r) { bool n = false; r.toInt(&n); return !n; }) ||
+                        [](const QString &r) {
+                            bool n = false;
+                            r.toInt(&n);
+                            return !n;
+                        }) ||
             std::any_of(options.columns->phone.begin(), options.columns->phone.end(),
-                        [](const QString &r) { bool n = false; r.toInt(&n); return !n; });
+                        [](const QString &r) {
+                            bool n = false;
+                            r.toInt(&n);
+                            return !n;
+                        });
         if (byText && options.header == CsvHeader::No)
             return ReadError{QStringLiteral("--columns names columns by their header text, and "
                                             "--header no says there is no header"),
@@ -272,9 +284,9 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
         QString why;
         layout = CsvLayout::fromSpec(*options.columns, header ? &first : nullptr, why);
         if (!layout)
-            return ReadError{QStringLiteral("--columns: %1; the columns are %2")
-                                 .arg(why, columnList(first)),
-                             row.line};
+            return ReadError{
+                QStringLiteral("--columns: %1; the columns are %2").arg(why, columnList(first)),
+                row.line};
     } else if (options.header != CsvHeader::No) {
         layout = CsvLayout::fromHeader(first);
         header = layout.has_value();
@@ -345,11 +357,13 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             if ((k >= wanted.size() || !wanted[k]) && heldText[k] > 0)
                 unused.append(QStringLiteral("\"%1\" (%2)")
                                   .arg(shortenedName(first[qsizetype(k)]))
-                                  .arg(heldText[k] == 1 ? QStringLiteral("1 row")
-                                                        : QStringLiteral("%1 rows").arg(heldText[k])));
+                                  .arg(heldText[k] == 1
+                                           ? QStringLiteral("1 row")
+                                           : QStringLiteral("%1 rows").arg(heldText[k])));
         }
         if (afterHeader > 0)
-            unused.append(QStringLiteral("%1 fields after the header's last column").arg(afterHeader));
+            unused.append(
+                QStringLiteral("%1 fields after the header's last column").arg(afterHeader));
         if (!unused.isEmpty())
             warnings.push_back({1, QString(),
                                 QStringLiteral("columns not used, with the rows that held text "

@@ -108,11 +108,10 @@ AddressPart addressColumn(const QString &key, QString &group, int &order)
         order = 3;
         return AddressPart::Street;
     }
-    static const QStringList place = {QStringLiteral("city"), QStringLiteral("state"),
-                                      QStringLiteral("region"), QStringLiteral("postal code"),
-                                      QStringLiteral("zipcode"), QStringLiteral("zip code"),
-                                      QStringLiteral("zip"), QStringLiteral("country"),
-                                      QStringLiteral("country/region")};
+    static const QStringList place = {
+        QStringLiteral("city"),        QStringLiteral("state"),   QStringLiteral("region"),
+        QStringLiteral("postal code"), QStringLiteral("zipcode"), QStringLiteral("zip code"),
+        QStringLiteral("zip"),         QStringLiteral("country"), QStringLiteral("country/region")};
     const qsizetype at = place.indexOf(part);
     if (at < 0)
         return AddressPart::None;
@@ -280,8 +279,9 @@ std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header)
         const AddressPart part2 = addressColumn(key, group, order);
         if (part2 == AddressPart::None)
             continue;
-        auto found = std::find_if(layout.addresses.begin(), layout.addresses.end(),
-                                  [&](const Address &a) { return !group.isEmpty() && a.group == group; });
+        auto found =
+            std::find_if(layout.addresses.begin(), layout.addresses.end(),
+                         [&](const Address &a) { return !group.isEmpty() && a.group == group; });
         if (found == layout.addresses.end()) {
             Address address;
             address.group = group;
@@ -385,8 +385,8 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
         }
     }
     if (e.name.isEmpty())
-        e.name = composeName(text(prefix), text(given), text(middle), text(family), text(suffix),
-                             order);
+        e.name =
+            composeName(text(prefix), text(given), text(middle), text(family), text(suffix), order);
     for (const int column : organization) {
         if (e.name.isEmpty())
             e.name = text(column);
@@ -435,8 +435,8 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
     }
 
     if (plain_ && unread > 0)
-        e.notes.append(unread == 1 ? QStringLiteral("1 field after the telephone left out")
-                                   : QStringLiteral("%1 fields after the telephone left out")
-                                         .arg(unread));
+        e.notes.append(unread == 1
+                           ? QStringLiteral("1 field after the telephone left out")
+                           : QStringLiteral("%1 fields after the telephone left out").arg(unread));
     return e;
 }

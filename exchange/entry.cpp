@@ -118,9 +118,9 @@ QString joinPresent(const QStringList &parts, const QString &separator)
 
 QString addressFromParts(const QStringList &streetLines, const QStringList &place)
 {
-    return joinPresent({joinPresent(streetLines, QStringLiteral(", ")),
-                        joinPresent(place, QStringLiteral(", "))},
-                       QStringLiteral("\r\n"));
+    return joinPresent(
+        {joinPresent(streetLines, QStringLiteral(", ")), joinPresent(place, QStringLiteral(", "))},
+        QStringLiteral("\r\n"));
 }
 
 QString composeName(const QString &prefix, const QString &given, const QString &middle,

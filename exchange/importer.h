@@ -33,8 +33,8 @@ struct ImportOptions {
     // begins with BEGIN:VCARD is vCard).
     Format format = Format::Auto;
     std::optional<TextEncoding> encoding; // forced; none: decided as above
-    CsvOptions csv;                        // delimiter, header, columns; nameOrder also for vCard
-    const CodePage *page = nullptr;        // the contact file's; CodePage::active() when null
+    CsvOptions csv;                       // delimiter, header, columns; nameOrder also for vCard
+    const CodePage *page = nullptr;       // the contact file's; CodePage::active() when null
     int maxRecords = MaxRecords;
 };
 

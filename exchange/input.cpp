@@ -38,6 +38,10 @@ qint64 InputBytes::readRaw(char *into, qint64 size)
         replayed_ = -1; // the copy is used up: on with the device
     }
     qint64 n = device_.read(into, size);
+    // A process or a socket has nothing to give until its next bytes arrive; a file at its end
+    // has nothing to wait for.
+    while (n == 0 && device_.isSequential() && device_.waitForReadyRead(-1))
+        n = device_.read(into, size);
     if (n < 0) {
         error_ = device_.errorString();
         return -1;
@@ -91,8 +95,7 @@ QByteArray InputBytes::head(qsizetype size)
     // Only ever asked before the first block is used up, and a block is larger than any head.
     if (at_ == end_)
         peek();
-    return QByteArray(reinterpret_cast<const char *>(at_),
-                      std::min<qsizetype>(size, end_ - at_));
+    return QByteArray(reinterpret_cast<const char *>(at_), std::min<qsizetype>(size, end_ - at_));
 }
 
 bool InputBytes::restart()
@@ -112,8 +115,7 @@ bool InputBytes::restart()
         char mark[2];
         if (readRaw(mark, 2) != 2)
             return false;
-        utf16_.emplace(utf16LittleEndian_ ? QStringConverter::Utf16LE
-                                          : QStringConverter::Utf16BE);
+        utf16_.emplace(utf16LittleEndian_ ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     } else if (mark_ == Mark::Utf8) {
         for (int i = 0; i < 3; ++i)
             get();

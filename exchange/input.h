@@ -73,7 +73,7 @@ private:
     Mark mark_ = Mark::None;
     std::optional<QStringDecoder> utf16_;
     bool utf16LittleEndian_ = true;
-    QByteArray kept_; // a sequential device's first bytes, for restart()
+    QByteArray kept_;         // a sequential device's first bytes, for restart()
     qsizetype replayed_ = -1; // where a restart reads in kept_; -1 when reading the device
     bool keptAll_ = true;
     bool ended_ = false;

@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QList>
-#include <QUuid>
 #include <QStringList>
+#include <QUuid>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -169,7 +169,6 @@ QStringList components(QStringView text)
     return parts;
 }
 
-
 // A vCard's TYPE values and PREF, as 2.1 (bare "CELL;PREF"), 3.0 ("TYPE=cell,pref") and 4.0
 // ("TYPE=cell;PREF=1") give them.
 Candidate::Kind kindOf(const QList<std::pair<QByteArray, QByteArray>> &params, bool &preferred)
@@ -273,9 +272,9 @@ private:
     {
         if (name == "BEGIN" || name == "END")
             return true;
-        return depth_ == 1 && (name == "FN" || name == "N" || name == "ORG" || name == "TEL" ||
-                               name == "ADR" || name == "KIND" ||
-                               name == "X-ADDRESSBOOKSERVER-KIND");
+        return depth_ == 1 &&
+               (name == "FN" || name == "N" || name == "ORG" || name == "TEL" || name == "ADR" ||
+                name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND");
     }
 
     // Reads the next content line: its name and parameters, and its value when it is one that a
@@ -466,9 +465,9 @@ private:
             const QStringList parts = components(value);
             Candidate c;
             // Post office box, extended address, street; locality, region, postal code, country.
-            c.text = addressFromParts({parts.value(0), parts.value(2), parts.value(1)},
-                                      {parts.value(3), parts.value(4), parts.value(5),
-                                       parts.value(6)});
+            c.text =
+                addressFromParts({parts.value(0), parts.value(2), parts.value(1)},
+                                 {parts.value(3), parts.value(4), parts.value(5), parts.value(6)});
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
             card_.addresses.push_back(c);

@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-
 namespace
 {
 
@@ -111,9 +110,8 @@ void TestConvertCsv::readsRows_data()
     QTest::addColumn<QStringList>("records"); // name|address|telephone, in the input's order
     QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("own header")
-        << QByteArray("Name,Address,Phone\r\nAnn,Main St,555\r\n")
-        << QStringList{QStringLiteral("Ann|Main St|555")} << QStringList();
+    QTest::newRow("own header") << QByteArray("Name,Address,Phone\r\nAnn,Main St,555\r\n")
+                                << QStringList{QStringLiteral("Ann|Main St|555")} << QStringList();
     QTest::newRow("no header: the first three columns, more said")
         << QByteArray("Ann,Main St,555,ann@x,,work\nBob\n")
         << QStringList{QStringLiteral("Ann|Main St|555"), QStringLiteral("Bob||")}
@@ -137,8 +135,8 @@ void TestConvertCsv::readsRows_data()
                        QStringLiteral("last||")}
         << QStringList();
     QTest::newRow("a name of blanks and a quote inside an unquoted field stay")
-        << QByteArray("\" \t\",5'11\",1\n")
-        << QStringList{QStringLiteral(" \t|5'11\"|1")} << QStringList();
+        << QByteArray("\" \t\",5'11\",1\n") << QStringList{QStringLiteral(" \t|5'11\"|1")}
+        << QStringList();
 }
 
 void TestConvertCsv::readsRows()
@@ -160,13 +158,12 @@ void TestConvertCsv::refusesMalformed_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("quote never closed: the line where it opened")
-        << QByteArray("a,b\r\nc,\"d\r\ne\r\nf") << QString() << 2
-        << QStringLiteral("never closed");
+        << QByteArray("a,b\r\nc,\"d\r\ne\r\nf") << QString() << 2 << QStringLiteral("never closed");
     QTest::newRow("text after the closing quote")
         << QByteArray("a\r\n\"multi\r\nline\"x,b\r\n") << QString() << 3
         << QStringLiteral("after the closing quote");
-    QTest::newRow("nothing but a header") << QByteArray("Name,Address,Phone\r\n") << QString()
-                                          << 0 << QStringLiteral("no contacts");
+    QTest::newRow("nothing but a header")
+        << QByteArray("Name,Address,Phone\r\n") << QString() << 0 << QStringLiteral("no contacts");
     QTest::newRow("empty") << QByteArray("\r\n\r\n") << QString() << 0
                            << QStringLiteral("no contacts");
     QTest::newRow("a header said to be one, with no name column: its columns listed")
