@@ -420,7 +420,6 @@ int runImport(const Options &o)
         if (held.status != LoadStatus::Loaded)
             return refuse(QStringLiteral("%1: %2").arg(o.output, held.reason));
         list = std::move(held.contacts);
-        options.maxRecords = MaxRecords;
     }
 
     QFile standardInput;

@@ -315,6 +315,7 @@ private:
         }
         parseHead(head);
         wanted_ = wanted(name_);
+        const qint64 lineStart = in_.taken();
         const bool quotedPrintable = param("ENCODING").toUpper() == "QUOTED-PRINTABLE";
         value_.clear();
         int last = -1;
@@ -324,11 +325,14 @@ private:
                 last = static_cast<unsigned char>(span.back());
                 if (wanted_)
                     value_.append(span, decoder_.isUtf8());
-                if (depth_ > 0 && in_.taken() - cardStart_ > RecordByteLimit) {
-                    error = ReadError{QStringLiteral("a vCard longer than %1 MiB; this is no "
-                                                     "contact list")
+                // A card, or a line outside one, is bounded like a CSV row.
+                if (in_.taken() - (depth_ > 0 ? cardStart_ : lineStart) > RecordByteLimit) {
+                    error = ReadError{(depth_ > 0 ? QStringLiteral("a vCard longer than %1 MiB; "
+                                                                   "this is no contact list")
+                                                  : QStringLiteral("a line longer than %1 MiB; "
+                                                                   "this is no vCard"))
                                           .arg(RecordByteLimit >> 20),
-                                      card_.line};
+                                      depth_ > 0 ? card_.line : line_};
                     return false;
                 }
                 continue;

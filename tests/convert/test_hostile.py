@@ -62,6 +62,14 @@ def endless(stream):
         stream.write(block)
 
 
+def endless_value(stream):
+    stream.write(b"NOTE:")
+    endless(stream)
+
+
+FEEDS = {"endless_row": endless, "endless_value": endless_value}
+
+
 def cases(folder):
     """Each case: the arguments (or a stream for standard input), the exit code, and a part of
     what standard error must say."""
@@ -71,8 +79,14 @@ def cases(folder):
         return path
 
     def quadratic():
-        # Quoted-printable soft line breaks, 5 MB of them: the old reader looked back over the
-        # whole joined line at each one.
+        # 5 MB of folded lines ending in '=' after a quote that is never closed, so no colon
+        # ends the name: the old reader looked for it over the whole joined line at each fold.
+        return write("folded.vcf", b'BEGIN:VCARD\r\nFN;X="a' + b"\r\n a=" * (MB) +
+                     b"\r\nEND:VCARD\r\n")
+
+    def soft_breaks():
+        # 5 MB of quoted-printable soft line breaks, joined in one pass and kept to a few times
+        # the name's width.
         return write("soft.vcf", b"BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:"
                      + b"=41=\r\n" * (5 * MB // 6) + b"B\r\nEND:VCARD\r\n")
 
@@ -83,8 +97,9 @@ def cases(folder):
         return write("worst.csv", b"".join(rows))
 
     return {
-        "quadratic_unfolding": (lambda: ["import", quadratic()], 1,
-                                "only the first 50 are kept"),
+        "quadratic_unfolding": (lambda: ["import", quadratic()], 2,
+                                "a property name and parameters longer than 4096 bytes"),
+        "soft_line_breaks": (lambda: ["import", soft_breaks()], 1, "only the first 50 are kept"),
         "empty_rows": (lambda: ["import", write("empty.csv", b",,\n" * 5_000_000)], 2,
                        "more than 32767 contacts"),
         "dev_zero": (lambda: ["import", "/dev/zero", "--from", "csv"], 2,
@@ -95,6 +110,10 @@ def cases(folder):
         "many_columns": (lambda: ["import", write("wide.csv", b"x," * 10_000_000 + b"x\n")], 1,
                          "9999998 fields after the telephone left out"),
         "endless_row": (lambda: ["import", "-", "--from", "csv"], 2, "a row longer than 128 MiB"),
+        "endless_line": (lambda: ["import", "/dev/zero", "--from", "vcard"], 2,
+                         "a property name and parameters longer than 4096 bytes"),
+        "endless_value": (lambda: ["import", "-", "--from", "vcard"], 2,
+                          "a line longer than 128 MiB"),
         "nested_cards": (lambda: ["import", write("nested.vcf", b"BEGIN:VCARD\r\n" * 1_000_000)],
                          2, "no END:VCARD"),
         "huge_card_line": (lambda: ["import", write("photo.vcf", b"BEGIN:VCARD\r\nFN:Ann\r\nPHOTO:"
@@ -111,7 +130,7 @@ def main():
         make, expected, said = cases(folder)[case]
         args = make()
         out = folder / "out.vmr"
-        code, err = run([*args, "-o", out], limit, feed=endless if case == "endless_row" else None)
+        code, err = run([*args, "-o", out], limit, feed=FEEDS.get(case))
         print(err[:2000])
         assert code == expected, f"exit {code}, expected {expected}: {err[:2000]}"
         assert said in err, f"expected {said!r} in: {err[:2000]}"
