@@ -8,6 +8,7 @@ import resource
 import struct
 import subprocess
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
@@ -188,6 +189,35 @@ class Export(ProgramTest):
         self.assertTrue(fifo.is_fifo())
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()),
                          ["contacts.vmr", "fifo", "link.csv", "real.csv"])
+
+    def test_a_file_rewritten_meanwhile_gives_a_refusal_or_the_whole_list(self):
+        # Another program cuts the file short and writes it again, over and over, while it is
+        # exported: each export ends cleanly with the whole list or a refusal, never a signal.
+        records = [(f"Имя {k}", "ул. Мира, 1", str(k)) for k in range(3000)]
+        whole = vmr_bytes(records)
+        self.vmr.write_bytes(whole)
+        stop = threading.Event()
+
+        def rewrite():
+            while not stop.is_set():
+                with open(self.vmr, "r+b") as f:
+                    f.truncate(100)
+                    f.flush()
+                    f.seek(0)
+                    f.write(whole)
+
+        writer = threading.Thread(target=rewrite)
+        writer.start()
+        try:
+            for _ in range(60):
+                done = run("export", self.vmr, "--to", "csv")
+                self.assertIn(done.returncode, (0, 2), done.stderr)
+                if done.returncode == 0:
+                    rows = list(csv.reader(io.StringIO(done.stdout.decode(), newline="")))
+                    self.assertEqual([tuple(r) for r in rows[1:]], records)
+        finally:
+            stop.set()
+            writer.join()
 
     def test_padding_never_exported(self):
         self.vmr.write_bytes(vmr_bytes([("  Lead", "a  \r\nb  ", " 1 ")]))
