@@ -336,7 +336,7 @@ int runExport(const Options &o)
         }
     } else {
         const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
-        VCardIds ids;
+        VCardIds ids(list.size());
         for (std::size_t i = 0; i < list.size() && written; ++i) {
             const Contact &c = list[i];
             const QStringView name = withoutPadding(c.Name);

@@ -372,24 +372,39 @@ std::vector<int> mergedOrder(const std::vector<UpperKey> &keys, std::size_t firs
 {
     const std::size_t total = keys.size();
     auto full = [&](std::size_t i) { return unitAt(keys[i], NameWidth - 1) != u' '; };
-    std::vector<int> added(total - firstAdded);
-    std::iota(added.begin(), added.end(), static_cast<int>(firstAdded));
-    std::sort(added.begin(), added.end(), [&](int a, int b) {
-        const auto &ka = keys[static_cast<std::size_t>(a)];
-        const auto &kb = keys[static_cast<std::size_t>(b)];
-        if (ka != kb)
-            return ka < kb;
-        return full(static_cast<std::size_t>(a)) ? a > b : a < b;
+    // The added records sorted by their first four units held in one integer, then by the whole
+    // name: most comparisons end at the integer.
+    struct Sorted {
+        std::uint64_t head;
+        int index;
+    };
+    std::vector<Sorted> added;
+    added.reserve(total - firstAdded);
+    for (std::size_t i = firstAdded; i < total; ++i) {
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            head = head << 8 | keys[i][b];
+        added.push_back({head, static_cast<int>(i)});
+    }
+    std::sort(added.begin(), added.end(), [&](const Sorted &a, const Sorted &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int order =
+            std::memcmp(keys[static_cast<std::size_t>(a.index)].data(),
+                        keys[static_cast<std::size_t>(b.index)].data(), sizeof(UpperKey));
+        if (order != 0)
+            return order < 0;
+        return full(static_cast<std::size_t>(a.index)) ? a.index > b.index : a.index < b.index;
     });
     std::vector<int> order;
     order.reserve(total);
     std::size_t old = 0;
-    for (const int a : added) {
-        const UpperKey &key = keys[static_cast<std::size_t>(a)];
+    for (const Sorted &a : added) {
+        const UpperKey &key = keys[static_cast<std::size_t>(a.index)];
         // Old records go first while they are less, or equal and the name fills the field.
         while (old < firstAdded && (keys[old] < key || (keys[old] == key && full(old))))
             order.push_back(static_cast<int>(old++));
-        order.push_back(a);
+        order.push_back(a.index);
     }
     while (old < firstAdded)
         order.push_back(static_cast<int>(old++));

@@ -91,7 +91,15 @@ private:
                 row.anyQuoted = true;
                 const int openedOn = line_;
                 for (;;) {
-                    add(in_.takeUntil(quotedStops_));
+                    // The text up to the next quote or line break, which may lie beyond the
+                    // block read in: then the span ends with the block and the loop goes on.
+                    const QByteArrayView span = in_.takeUntil(quotedStops_);
+                    if (!span.isEmpty()) {
+                        add(span);
+                        if (in_.taken() - start > RecordByteLimit)
+                            return tooLong(row, error);
+                        continue;
+                    }
                     const int b = in_.get();
                     if (b < 0) {
                         error = ReadError{in_.error().isEmpty()

@@ -66,7 +66,7 @@ struct FieldBytes {
 
     void clear()
     {
-        bytes.clear();
+        bytes.truncate(0); // keeps its room for the next field
         characters = 0;
         cut = false;
     }

@@ -201,13 +201,36 @@ Candidate::Kind kindOf(const QList<std::pair<QByteArray, QByteArray>> &params, b
     return kind;
 }
 
+// The properties a contact is made of; every other one is passed over.
+enum class Property { Begin, End, Fn, N, Org, Tel, Adr, Kind, Other };
+
+Property propertyNamed(QByteArrayView name)
+{
+    static const std::pair<const char *, Property> known[] = {
+        {"BEGIN", Property::Begin},
+        {"END", Property::End},
+        {"FN", Property::Fn},
+        {"N", Property::N},
+        {"ORG", Property::Org},
+        {"TEL", Property::Tel},
+        {"ADR", Property::Adr},
+        {"KIND", Property::Kind},
+        // Apple's name for KIND in vCard 3.0.
+        {"X-ADDRESSBOOKSERVER-KIND", Property::Kind}};
+    for (const auto &[text, property] : known) {
+        if (qstrnicmp(name.data(), name.size(), text) == 0)
+            return property;
+    }
+    return Property::Other;
+}
+
 // What one card has given so far.
 struct Card {
     int line = 0;
     QString fn;
     qint64 fnLength = 0;
-    QString fromN;
-    QString org;
+    QString n;   // N's value as it stands: made into a name only when FN gives none
+    QString org; // ORG's, likewise
     std::vector<Candidate> phones;
     std::vector<Candidate> addresses;
     bool group = false;
@@ -239,21 +262,29 @@ public:
                     return ReadError{QStringLiteral("no vCard in the input"), 0};
                 return std::nullopt;
             }
-            if (name_ == "BEGIN") {
-                if (value_.bytes.trimmed().toUpper() != "VCARD")
-                    return ReadError{QStringLiteral("BEGIN:%1 is not a vCard")
-                                         .arg(QString::fromUtf8(value_.bytes.trimmed())),
-                                     line_};
+            if (name_ == Property::Begin) {
+                const QByteArrayView type = QByteArrayView(value_.bytes).trimmed();
+                if (qstrnicmp(type.data(), type.size(), "VCARD") != 0)
+                    return ReadError{
+                        QStringLiteral("BEGIN:%1 is not a vCard").arg(QString::fromUtf8(type)),
+                        line_};
                 // A card inside a card (vCard 2.1's AGENT) is skipped whole.
                 if (depth_++ == 0) {
-                    card_ = Card{};
                     card_.line = line_;
+                    card_.fn.clear();
+                    card_.fnLength = 0;
+                    card_.n.clear();
+                    card_.org.clear();
+                    card_.phones.clear();
+                    card_.addresses.clear();
+                    card_.group = false;
+                    card_.notes.clear();
                     cardStart_ = in_.taken();
                 }
                 any = true;
                 continue;
             }
-            if (name_ == "END") {
+            if (name_ == Property::End) {
                 if (depth_ == 0)
                     return ReadError{QStringLiteral("END without BEGIN:VCARD"), line_};
                 if (--depth_ == 0 && !finish())
@@ -268,13 +299,10 @@ public:
     }
 
 private:
-    bool wanted(const QByteArray &name) const
+    bool wanted(Property name) const
     {
-        if (name == "BEGIN" || name == "END")
-            return true;
-        return depth_ == 1 &&
-               (name == "FN" || name == "N" || name == "ORG" || name == "TEL" || name == "ADR" ||
-                name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND");
+        return name == Property::Begin || name == Property::End ||
+               (depth_ == 1 && name != Property::Other);
     }
 
     // Reads the next content line: its name and parameters, and its value when it is one that a
@@ -293,7 +321,8 @@ private:
             endLine();
         }
         line_ = physical_;
-        QByteArray head;
+        QByteArray &head = head_;
+        head.truncate(0);
         bool quoted = false;
         for (;;) {
             const int c = in_.get();
@@ -397,7 +426,7 @@ private:
     void parseHead(const QByteArray &head)
     {
         params_.clear();
-        // Parts end at each semicolon outside quotes.
+        // Parts end at each semicolon outside quotes; the first is the name, after any group.
         qsizetype from = 0;
         bool quoted = false;
         bool first = true;
@@ -407,22 +436,22 @@ private:
                 quoted = !quoted;
             if (c != ';' || (quoted && i < head.size()))
                 continue;
-            const QByteArray raw = head.mid(from, i - from);
+            const QByteArrayView raw = QByteArrayView(head).sliced(from, i - from).trimmed();
             from = i + 1;
             if (first) {
                 first = false;
-                name_ = raw.trimmed().toUpper();
-                name_ = name_.mid(name_.lastIndexOf('.') + 1);
+                name_ = propertyNamed(raw.sliced(raw.lastIndexOf('.') + 1));
                 continue;
             }
             const qsizetype eq = raw.indexOf('=');
             if (eq >= 0) {
-                params_.append({raw.left(eq).trimmed().toUpper(),
-                                raw.mid(eq + 1).trimmed().replace('"', QByteArray())});
+                params_.append(
+                    {raw.first(eq).trimmed().toByteArray().toUpper(),
+                     raw.sliced(eq + 1).trimmed().toByteArray().replace('"', QByteArray())});
                 continue;
             }
             // vCard 2.1 writes bare values: the encodings, PREF, or a type.
-            const QByteArray bare = raw.trimmed().toUpper();
+            const QByteArray bare = raw.toByteArray().toUpper();
             if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT")
                 params_.append({QByteArray("ENCODING"), bare});
             else if (bare == "PREF")
@@ -447,16 +476,14 @@ private:
         if (!decodeValue(value, error))
             return false;
         const qint64 length = value_.cut ? value_.characters : 0;
-        if (name_ == "FN") {
+        if (name_ == Property::Fn) {
             card_.fn = unescapeText(value);
             card_.fnLength = length;
-        } else if (name_ == "N") {
-            const QStringList n = components(value);
-            card_.fromN =
-                composeName(n.value(3), n.value(1), n.value(2), n.value(0), n.value(4), order_);
-        } else if (name_ == "ORG") {
-            card_.org = components(value).value(0);
-        } else if (name_ == "TEL") {
+        } else if (name_ == Property::N) {
+            card_.n = value;
+        } else if (name_ == Property::Org) {
+            card_.org = value;
+        } else if (name_ == Property::Tel) {
             Candidate c;
             c.text = unescapeText(value);
             // vCard 4.0 may give the number as a tel: URI.
@@ -465,7 +492,7 @@ private:
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
             card_.phones.push_back(c);
-        } else if (name_ == "ADR") {
+        } else if (name_ == Property::Adr) {
             const QStringList parts = components(value);
             Candidate c;
             // Post office box, extended address, street; locality, region, postal code, country.
@@ -523,7 +550,13 @@ private:
     bool finish()
     {
         const Card &card = card_;
-        QString name = !card.fn.isEmpty() ? card.fn : !card.fromN.isEmpty() ? card.fromN : card.org;
+        QString name = card.fn;
+        if (name.isEmpty()) {
+            const QStringList n = components(card.n);
+            name = composeName(n.value(3), n.value(1), n.value(2), n.value(0), n.value(4), order_);
+        }
+        if (name.isEmpty())
+            name = components(card.org).value(0);
         if (card.group) {
             warnings_.push_back({card.line, shortenedName(name),
                                  QStringLiteral("a group (KIND:group), not a contact: left out")});
@@ -559,7 +592,8 @@ private:
     int line_ = 1;     // where the property began
     bool property_ = false;
     bool wanted_ = false;
-    QByteArray name_;
+    QByteArray head_;
+    Property name_ = Property::Other;
     QList<std::pair<QByteArray, QByteArray>> params_;
     FieldBytes value_;
     Card card_;
@@ -583,17 +617,37 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
     out.truncate(writeFolded(out.data() + start, line) - out.constData());
 }
 
+VCardIds::VCardIds(std::size_t records)
+{
+    seen_.reserve(static_cast<qsizetype>(records));
+}
+
 QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
 {
-    // The three texts, each after its length, so that no two records give the same bytes.
-    QByteArray key;
-    for (const QStringView text : {name, address, phone})
-        key += QByteArray::number(text.size()) + ':' + text.toUtf8();
-    const int rank = seen_[QCryptographicHash::hash(key, QCryptographicHash::Sha1)]++;
     // Made once with a random generator; it keeps this program's identifiers apart from any
     // other's made from the same texts.
-    static const QUuid space(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}"));
-    return QUuid::createUuidV5(space, key + '#' + QByteArray::number(rank));
+    static const QByteArray space =
+        QUuid(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}")).toRfc4122();
+    // The three texts, each after its length, so that no two records give the same bytes.
+    key_.truncate(0);
+    for (const QStringView text : {name, address, phone}) {
+        key_ += QByteArray::number(text.size());
+        key_ += ':';
+        const qsizetype at = key_.size();
+        key_.resize(at + 3 * text.size());
+        key_.truncate(writeUtf8(key_.data() + at, text) - key_.constData());
+    }
+    const int rank = seen_[key_]++;
+    // A version 5 UUID (RFC 4122, 4.3): SHA-1 of the name space and the name, the version and
+    // variant bits set; what QUuid::createUuidV5 does, with one hash object kept for all cards.
+    sha1_.reset();
+    sha1_.addData(space);
+    sha1_.addData(key_);
+    sha1_.addData(QByteArray('#' + QByteArray::number(rank)));
+    QByteArray bytes = sha1_.result().left(16);
+    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x50);
+    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes);
 }
 
 void appendVCard(QByteArray &out, QStringView name, QStringView address, QStringView phone,

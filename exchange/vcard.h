@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QStringView>
 #include <QUuid>
@@ -34,10 +35,13 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line);
 class VCardIds
 {
 public:
+    explicit VCardIds(std::size_t records = 0); // room for that many
     QUuid next(QStringView name, QStringView address, QStringView phone);
 
 private:
+    QByteArray key_;
     QHash<QByteArray, int> seen_;
+    QCryptographicHash sha1_{QCryptographicHash::Sha1};
 };
 
 // Appends the card of one contact in UTF-8: PRODID, the UID, FN and N (the whole name as the

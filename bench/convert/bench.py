@@ -72,9 +72,12 @@ def write_abook(path, people):
 
 
 def measured(command, out, env=None):
-    """Wall-clock and CPU seconds (user + system) and the peak resident KiB of one run."""
-    if out.exists():
-        out.unlink()  # abook will not write over a file, nor velmarin-convert without --replace
+    """Wall-clock and CPU seconds (user + system) and the peak resident KiB of one run. `out` is
+    a file, or a list of them, to remove first: abook will not write over a file, nor
+    velmarin-convert import without --replace."""
+    for path in out if isinstance(out, list) else [out]:
+        if path.exists():
+            path.unlink()
     start = time.perf_counter()
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, env=env)
     _, status, usage = os.wait4(child.pid, 0)
@@ -143,7 +146,7 @@ def main():
             mine, abook, wall_ratio, cpu_ratio = compare(
                 [program, "import", source, "-o", imported],
                 ["abook", "--convert", "--informat", theirs[0], "--infile", theirs[1],
-                 "--outformat", theirs[2], "--outfile", out], args.runs, imported, env)
+                 "--outformat", theirs[2], "--outfile", out], args.runs, [imported, out], env)
             print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
                   f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
 

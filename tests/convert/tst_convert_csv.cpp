@@ -34,6 +34,7 @@ private slots:
     void writesRow();
     void writtenRowsReadBack();
 
+    void readsAcrossBlocks();
     void readsRows_data();
     void readsRows();
     void refusesMalformed_data();
@@ -102,6 +103,26 @@ void TestConvertCsv::writtenRowsReadBack()
             expected.append(fields.join(u'|'));
         QCOMPARE(recordTexts(read.records), expected);
     }
+}
+
+void TestConvertCsv::readsAcrossBlocks()
+{
+    // Enough rows that fields, quoted and not, and their characters of two bytes straddle the
+    // blocks the input is read in.
+    QByteArray text;
+    QStringList expected;
+    for (int k = 0; text.size() < 3 * InputBytes::BlockSize; ++k) {
+        const QString name = QStringLiteral("Кузнецова, Анна %1").arg(k);
+        const QString address = QStringLiteral("ул. Мира, %1\r\nг. Казань").arg(k);
+        text += (QLatin1Char('"') + name + QStringLiteral("\",\"") + address +
+                 QStringLiteral("\",Ё") + QString::number(k) + QStringLiteral("\r\n"))
+                    .toUtf8();
+        expected.append(name + u'|' + address + QStringLiteral("|Ё") + QString::number(k));
+    }
+    const ImportResult read = importBytes(text, QStringLiteral("in.csv"));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), expected);
+    QCOMPARE(warningTexts(read.warnings), QStringList());
 }
 
 void TestConvertCsv::readsRows_data()

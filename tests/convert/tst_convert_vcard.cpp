@@ -37,6 +37,7 @@ private slots:
     void writtenCardsReadBack();
     void writesCard();
     void uidsStayTheSameAndTellEqualRecordsApart();
+    void readsAcrossBlocks();
 
     void readsCards_data();
     void readsCards();
@@ -184,6 +185,27 @@ void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
         QCOMPARE(first.count(uid), 1);
         QCOMPARE(uid.version(), QUuid::Sha1);
     }
+}
+
+void TestConvertVCard::readsAcrossBlocks()
+{
+    // Enough cards that folded lines, escapes and characters of two bytes straddle the blocks
+    // the input is read in.
+    QByteArray out;
+    QStringList expected;
+    VCardIds ids;
+    for (int k = 0; out.size() < 3 * InputBytes::BlockSize; ++k) {
+        const QString name = QStringLiteral("Кузнецова; Анна %1").arg(k);
+        const QString address =
+            QStringLiteral("ул. Мира, %1, подъезд 3, этаж 4, домофон 12К\r\nг. Казань").arg(k);
+        const QString phone = QStringLiteral("+7 843 %1").arg(k);
+        appendVCard(out, name, address, phone, VCardVersion::V3, ids.next(name, address, phone));
+        expected.append(name + u'|' + address + u'|' + phone);
+    }
+    const ImportResult read = readCards(out);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), expected);
+    QCOMPARE(warningTexts(read.warnings), NoWarnings);
 }
 
 void TestConvertVCard::readsCards_data()
