@@ -190,10 +190,19 @@ qsizetype firstBadUtf8(QByteArrayView bytes)
 QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
                             unsigned char &firstBad)
 {
+    bad = 0;
+    // Qt's own decoder first: it puts U+FFFD for what is not UTF-8, and only a text that then
+    // holds one (rare, and also when the text itself has it) is read again byte by byte. As
+    // evidence, a well-formed text counts the bytes it is shorter by in units: one for each
+    // sequence of two bytes (Cyrillic), two for each longer one.
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar(QChar::ReplacementCharacter))) {
+        evidence.sequences += bytes.size() - text.size();
+        return text;
+    }
+    text.clear();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    bad = 0;
-    QString text;
     qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
     qsizetype i = 0;
     while (i < size) {

@@ -108,12 +108,18 @@ int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured, c
 
 QString joinPresent(const QStringList &parts, const QString &separator)
 {
-    QStringList present;
+    QString joined;
     for (const QString &part : parts) {
-        if (!part.isEmpty())
-            present.append(part);
+        if (part.isEmpty())
+            continue;
+        if (joined.isEmpty()) {
+            joined = part; // shared, not copied, when it is the only one
+            continue;
+        }
+        joined += separator;
+        joined += part;
     }
-    return present.join(separator);
+    return joined;
 }
 
 QString addressFromParts(const QStringList &streetLines, const QStringList &place)

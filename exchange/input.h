@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 // The bytes of an input file for the readers, a block at a time, so that any file costs the same
@@ -44,6 +45,22 @@ public:
         const unsigned char *from = at_;
         while (at_ < end_ && !stops[*at_])
             ++at_;
+        return QByteArrayView(from, at_ - from);
+    }
+
+    // The same up to the next CR or LF, found by memchr: lines are most of what is read.
+    QByteArrayView takeUntilLineEnd()
+    {
+        if (at_ == end_ && peek() < 0)
+            return {};
+        const unsigned char *from = at_;
+        const auto size = static_cast<std::size_t>(end_ - at_);
+        const void *lf = std::memchr(at_, '\n', size);
+        const void *cr = std::memchr(
+            at_, '\r',
+            lf ? static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - at_) : size);
+        const void *stop = cr ? cr : lf;
+        at_ = stop ? static_cast<const unsigned char *>(stop) : end_;
         return QByteArrayView(from, at_ - from);
     }
 

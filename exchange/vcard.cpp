@@ -154,6 +154,7 @@ QString unescapeText(QStringView text)
 QStringList components(QStringView text)
 {
     QStringList parts;
+    parts.reserve(7); // as many as ADR has
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\') {
@@ -206,22 +207,30 @@ enum class Property { Begin, End, Fn, N, Org, Tel, Adr, Kind, Other };
 
 Property propertyNamed(QByteArrayView name)
 {
-    static const std::pair<const char *, Property> known[] = {
-        {"BEGIN", Property::Begin},
-        {"END", Property::End},
-        {"FN", Property::Fn},
-        {"N", Property::N},
-        {"ORG", Property::Org},
-        {"TEL", Property::Tel},
-        {"ADR", Property::Adr},
-        {"KIND", Property::Kind},
-        // Apple's name for KIND in vCard 3.0.
-        {"X-ADDRESSBOOKSERVER-KIND", Property::Kind}};
-    for (const auto &[text, property] : known) {
-        if (qstrnicmp(name.data(), name.size(), text) == 0)
-            return property;
+    auto is = [&](const char *text) { return qstrnicmp(name.data(), name.size(), text) == 0; };
+    // The first letter and the length pick the one name to compare with.
+    switch (name.isEmpty() ? 0 : name[0] & ~0x20) {
+    case 'A':
+        return is("ADR") ? Property::Adr : Property::Other;
+    case 'B':
+        return is("BEGIN") ? Property::Begin : Property::Other;
+    case 'E':
+        return is("END") ? Property::End : Property::Other;
+    case 'F':
+        return is("FN") ? Property::Fn : Property::Other;
+    case 'K':
+        return is("KIND") ? Property::Kind : Property::Other;
+    case 'N':
+        return name.size() == 1 ? Property::N : Property::Other;
+    case 'O':
+        return is("ORG") ? Property::Org : Property::Other;
+    case 'T':
+        return is("TEL") ? Property::Tel : Property::Other;
+    case 'X': // Apple's name for KIND in vCard 3.0
+        return is("X-ADDRESSBOOKSERVER-KIND") ? Property::Kind : Property::Other;
+    default:
+        return Property::Other;
     }
-    return Property::Other;
 }
 
 // What one card has given so far.
@@ -243,8 +252,7 @@ public:
     CardReader(InputBytes &in, FieldDecoder &decoder, const std::optional<TextEncoding> &guess,
                NameOrder order, EntrySink &sink, std::vector<Warning> &warnings)
         : in_(in), decoder_(decoder), guess_(guess), order_(order), sink_(sink),
-          warnings_(warnings), lineEnds_(stopBytes({'\r', '\n'})),
-          headStops_(stopBytes({'\r', '\n', ':', '"'}))
+          warnings_(warnings), headStops_(stopBytes({'\r', '\n', ':', '"'}))
     {
     }
 
@@ -349,7 +357,7 @@ private:
         value_.clear();
         int last = -1;
         for (;;) {
-            const QByteArrayView span = in_.takeUntil(lineEnds_);
+            const QByteArrayView span = in_.takeUntilLineEnd();
             if (!span.isEmpty()) {
                 last = static_cast<unsigned char>(span.back());
                 if (wanted_)
@@ -585,7 +593,6 @@ private:
     NameOrder order_;
     EntrySink &sink_;
     std::vector<Warning> &warnings_;
-    std::array<bool, 256> lineEnds_;
     std::array<bool, 256> headStops_;
 
     int physical_ = 1; // the line the reading is on
