@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace
@@ -637,8 +638,12 @@ QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
         QUuid(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}")).toRfc4122();
     // The three texts, each after its length, so that no two records give the same bytes.
     key_.truncate(0);
+    char number[24];
+    auto appendNumber = [&](qint64 n) {
+        key_.append(number, std::to_chars(number, number + sizeof number, n).ptr - number);
+    };
     for (const QStringView text : {name, address, phone}) {
-        key_ += QByteArray::number(text.size());
+        appendNumber(text.size());
         key_ += ':';
         const qsizetype at = key_.size();
         key_.resize(at + 3 * text.size());
@@ -647,10 +652,11 @@ QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
     const int rank = seen_[key_]++;
     // A version 5 UUID (RFC 4122, 4.3): SHA-1 of the name space and the name, the version and
     // variant bits set; what QUuid::createUuidV5 does, with one hash object kept for all cards.
+    key_ += '#';
+    appendNumber(rank);
     sha1_.reset();
     sha1_.addData(space);
     sha1_.addData(key_);
-    sha1_.addData(QByteArray('#' + QByteArray::number(rank)));
     QByteArray bytes = sha1_.result().left(16);
     bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x50);
     bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);

@@ -18,7 +18,6 @@ CPU time (below 1: velmarin-convert is faster).
 import argparse
 import os
 import random
-import resource
 import statistics
 import struct
 import subprocess
@@ -71,10 +70,10 @@ def write_abook(path, people):
     path.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
-def measured(command, out, env=None):
-    """Wall-clock and CPU seconds (user + system) and the peak resident KiB of one run. `out` is
-    a file, or a list of them, to remove first: abook will not write over a file, nor
-    velmarin-convert import without --replace."""
+def timed(command, out, env=None):
+    """Wall-clock and CPU seconds (user + system) of one run. `out` is a file, or a list of
+    them, to remove first: abook will not write over a file, nor velmarin-convert import
+    without --replace."""
     for path in out if isinstance(out, list) else [out]:
         if path.exists():
             path.unlink()
@@ -84,12 +83,8 @@ def measured(command, out, env=None):
     wall = time.perf_counter() - start
     if status != 0:
         raise SystemExit(f"{command[0]} failed: {status}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime
 
-
-def timed(command, out, env=None):
-    wall, cpu, _ = measured(command, out, env)
-    return wall, cpu
 
 
 def compare(ours, theirs, runs, out, env):
@@ -150,20 +145,31 @@ def main():
             print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
                   f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
 
-        # Peak memory: each import against an import of one contact, medians of the runs.
+        # Peak memory: each import against an import of one contact, medians of the runs. The
+        # kernel's figure for a child forked from this Python would count Python's own pages, so
+        # GNU time (Debian's package "time") starts each and reports it.
+        if not Path("/usr/bin/time").exists():
+            print("peak memory: skipped, needs /usr/bin/time (apt-get install time)")
+            return
         one = folder / "one.csv"
         one.write_text("Name,Address,Phone\nAnn,,\n", encoding="utf-8")
         list_kib = COUNT * 540 / 1024
-        base = statistics.median(measured([program, "import", one, "-o", imported], imported)[2]
-                                 for _ in range(args.runs))
+        report = folder / "peak"
+
+        def peak(source):
+            if imported.exists():
+                imported.unlink()
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, program, "import", source,
+                            "-o", imported], check=True, stdout=subprocess.DEVNULL)
+            return int(report.read_text().split()[-1])
+
+        base = statistics.median(peak(one) for _ in range(args.runs))
         print(f"peak memory above an import of one contact (that one: {base} KiB), "
               f"as a ratio to the list's size ({list_kib:.0f} KiB)")
         for label, source in (("vCard", cards), ("CSV", sheet)):
-            peak = statistics.median(
-                measured([program, "import", source, "-o", imported], imported)[2]
-                for _ in range(args.runs))
-            print(f"import {label:8} {peak:8d} KiB  above: {peak - base:8.0f} KiB  "
-                  f"ratio: {(peak - base) / list_kib:.2f}")
+            most = statistics.median(peak(source) for _ in range(args.runs))
+            print(f"import {label:8} {most:8d} KiB  above: {most - base:8.0f} KiB  "
+                  f"ratio: {(most - base) / list_kib:.2f}")
 
 
 if __name__ == "__main__":
