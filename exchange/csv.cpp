@@ -264,25 +264,7 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
     std::optional<CsvLayout> layout;
     bool header = false;
     if (options.columns) {
-        const bool byText =
-            std::any_of(options.columns->name.begin(), options.columns->name.end(),
-                        [](const QString &r) {
-                            bool n = false;
-                            r.toInt(&n);
-                            return !n;
-                        }) ||
-            std::any_of(options.columns->address.begin(), options.columns->address.end(),
-                        [](const QString &r) {
-                            bool n = false;
-                            r.toInt(&n);
-                            return !n;
-                        }) ||
-            std::any_of(options.columns->phone.begin(), options.columns->phone.end(),
-                        [](const QString &r) {
-                            bool n = false;
-                            r.toInt(&n);
-                            return !n;
-                        });
+        const bool byText = options.columns->namesByText();
         if (byText && options.header == CsvHeader::No)
             return ReadError{QStringLiteral("--columns names columns by their header text, and "
                                             "--header no says there is no header"),

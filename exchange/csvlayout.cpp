@@ -150,6 +150,19 @@ int columnIn(const QString &ref, const QStringList *header, QString &error)
 
 } // namespace
 
+bool ColumnSpec::namesByText() const
+{
+    for (const QStringList *refs : {&name, &address, &phone}) {
+        for (const QString &ref : *refs) {
+            bool number = false;
+            ref.toInt(&number);
+            if (!number)
+                return true;
+        }
+    }
+    return false;
+}
+
 std::optional<ColumnSpec> parseColumnSpec(const QString &text, QString &error)
 {
     ColumnSpec spec;

@@ -15,6 +15,9 @@ struct ColumnSpec {
     QStringList name;    // joined by spaces
     QStringList address; // the first on the first line, the others on the second
     QStringList phone;   // alternatives: the first that is not empty is kept
+
+    // Whether any column is named by its header text rather than its number.
+    bool namesByText() const;
 };
 // "name=COL[+COL...],address=COL[+COL...],phone=COL[,COL...]"; nothing and `error` when it is
 // not that. Any of the three may be left out, but not all.

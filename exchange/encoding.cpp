@@ -42,6 +42,23 @@ int sequenceLength(unsigned char lead, unsigned char &low, unsigned char &high)
     return 0;
 }
 
+// The length of the well-formed sequence at p[i] (1 for ASCII), or 0 when there is none.
+int sequenceAt(const unsigned char *p, qsizetype i, qsizetype size)
+{
+    if (p[i] < 0x80)
+        return 1;
+    unsigned char low = 0;
+    unsigned char high = 0;
+    const int length = sequenceLength(p[i], low, high);
+    if (length == 0 || i + length > size || p[i + 1] < low || p[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
 
 TextEncoding TextEncoding::utf8(bool bom)
@@ -166,22 +183,10 @@ char *writeUtf8(char *out, QStringView text)
 qsizetype firstBadUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        unsigned char low = 0;
-        unsigned char high = 0;
-        const int length = sequenceLength(p[i], low, high);
-        if (length == 0 || i + length > size || p[i + 1] < low || p[i + 1] > high)
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = sequenceAt(p, i, bytes.size());
+        if (length == 0)
             return i;
-        for (int k = 2; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-        }
         i += length;
     }
     return -1;
@@ -206,18 +211,8 @@ QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &b
     qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
     qsizetype i = 0;
     while (i < size) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        unsigned char low = 0;
-        unsigned char high = 0;
-        const int length = sequenceLength(p[i], low, high);
-        bool wellFormed = length > 0 && i + length <= size && p[i + 1] >= low && p[i + 1] <= high;
-        for (int k = 2; wellFormed && k < length; ++k)
-            wellFormed = (p[i + k] & 0xC0) == 0x80;
-        if (wellFormed) {
-            ++evidence.sequences;
+        if (const int length = sequenceAt(p, i, size)) {
+            evidence.sequences += length > 1;
             i += length;
             continue;
         }
