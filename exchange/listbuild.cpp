@@ -22,7 +22,15 @@ QString withoutTrailingSpaces(const QString &text)
 // CR LF, a lone LF and a lone CR all become CR LF, the line break that the program stores.
 QString withCrLf(const QString &text)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+    // Most texts have no line break, or only CR LF already: those stay as they are.
+    bool asIs = true;
+    for (qsizetype i = 0; asIs && i < text.size(); ++i) {
+        if (text[i] == u'\r')
+            asIs = i + 1 < text.size() && text[i + 1] == u'\n' && (++i, true);
+        else if (text[i] == u'\n')
+            asIs = false;
+    }
+    if (asIs)
         return text;
     QString out(2 * text.size(), Qt::Uninitialized);
     QChar *o = out.data();

@@ -122,6 +122,11 @@ QByteArray decodeQuotedPrintable(QByteArrayView in)
 }
 
 // Undoes the escapes: \\ \, \; \: and \n or \N (a line break). Any other backslash stays.
+QString unescapeText(QStringView text);
+QString unescapeText(const QString &text)
+{
+    return text.contains(u'\\') ? unescapeText(QStringView(text)) : text;
+}
 QString unescapeText(QStringView text)
 {
     if (!text.contains(u'\\'))
@@ -169,6 +174,57 @@ QStringList components(QStringView text)
     }
     parts.append(unescapeText(text.mid(start)));
     return parts;
+}
+
+// Appends the text with its escapes undone (see unescapeText).
+void appendUnescaped(QString &out, QStringView text)
+{
+    if (text.contains(u'\\'))
+        out += unescapeText(text);
+    else
+        out += text;
+}
+
+// ADR's value (post office box; extended address; street; locality; region; postal code;
+// country) as addressFromParts puts it, in one pass: the box, the street and the extended
+// address on the first line, the rest on the second, each line's parts joined by ", ".
+QString addressOfAdr(QStringView value)
+{
+    QStringView parts[7];
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= value.size() && count < 7; ++i) {
+        if (i < value.size() && value[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        if (i == value.size() || value[i] == u';') {
+            parts[count++] = value.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    QString out;
+    out.reserve(value.size() + 8);
+    auto line = [&](std::initializer_list<int> which) {
+        bool any = false;
+        for (const int k : which) {
+            if (parts[k].isEmpty())
+                continue;
+            if (any)
+                out += QLatin1String(", ");
+            appendUnescaped(out, parts[k]);
+            any = true;
+        }
+        return any;
+    };
+    line({0, 2, 1});
+    const qsizetype firstEnd = out.size();
+    out += QLatin1String("\r\n");
+    if (!line({3, 4, 5, 6}))
+        out.truncate(firstEnd);
+    else if (firstEnd == 0)
+        out.remove(0, 2);
+    return out;
 }
 
 // A vCard's TYPE values and PREF, as 2.1 (bare "CELL;PREF"), 3.0 ("TYPE=cell,pref") and 4.0
@@ -334,6 +390,13 @@ private:
         head.truncate(0);
         bool quoted = false;
         for (;;) {
+            const QByteArrayView span = in_.takeUntil(headStops_);
+            if (!span.isEmpty()) {
+                head.append(span);
+                if (head.size() > FieldBytes::KeptBytes)
+                    return headTooLong(error);
+                continue;
+            }
             const int c = in_.get();
             if (c < 0 || c == '\r' || c == '\n') {
                 if (c >= 0 && continuesAfter(c))
@@ -354,7 +417,7 @@ private:
         parseHead(head);
         wanted_ = wanted(name_);
         const qint64 lineStart = in_.taken();
-        const bool quotedPrintable = param("ENCODING").toUpper() == "QUOTED-PRINTABLE";
+        const bool quotedPrintable = !params_.isEmpty() && transferIs("QUOTED-PRINTABLE");
         value_.clear();
         int last = -1;
         for (;;) {
@@ -449,7 +512,11 @@ private:
             from = i + 1;
             if (first) {
                 first = false;
-                name_ = propertyNamed(raw.sliced(raw.lastIndexOf('.') + 1));
+                // A group ("item1.TEL") goes before a dot.
+                qsizetype dot = raw.size();
+                while (dot > 0 && raw[dot - 1] != '.')
+                    --dot;
+                name_ = propertyNamed(raw.sliced(dot));
                 continue;
             }
             const qsizetype eq = raw.indexOf('=');
@@ -468,6 +535,12 @@ private:
             else
                 params_.append({QByteArray("TYPE"), bare});
         }
+    }
+
+    bool transferIs(const char *encoding) const
+    {
+        const QByteArray transfer = param("ENCODING");
+        return qstrnicmp(transfer.constData(), transfer.size(), encoding) == 0;
     }
 
     QByteArray param(const char *wanted) const
@@ -502,12 +575,8 @@ private:
             c.kind = kindOf(params_, c.preferred);
             card_.phones.push_back(c);
         } else if (name_ == Property::Adr) {
-            const QStringList parts = components(value);
             Candidate c;
-            // Post office box, extended address, street; locality, region, postal code, country.
-            c.text =
-                addressFromParts({parts.value(0), parts.value(2), parts.value(1)},
-                                 {parts.value(3), parts.value(4), parts.value(5), parts.value(6)});
+            c.text = addressOfAdr(value);
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
             card_.addresses.push_back(c);
@@ -519,12 +588,16 @@ private:
 
     bool decodeValue(QString &value, std::optional<ReadError> &error)
     {
+        if (params_.isEmpty()) { // as most values are: nothing but the text's own encoding
+            value = decoder_.decode(value_, card_.notes);
+            return true;
+        }
         QByteArray bytes = value_.bytes;
-        const QByteArray transfer = param("ENCODING").toUpper();
-        const bool quotedPrintable = transfer == "QUOTED-PRINTABLE";
+        const bool quotedPrintable = transferIs("QUOTED-PRINTABLE");
+        const bool transformed = quotedPrintable || transferIs("B") || transferIs("BASE64");
         if (quotedPrintable)
             bytes = decodeQuotedPrintable(bytes);
-        else if (transfer == "B" || transfer == "BASE64")
+        else if (transformed)
             bytes = QByteArray::fromBase64(bytes);
 
         const QByteArray charset = param("CHARSET");
@@ -545,7 +618,7 @@ private:
             value = *guess_->decode(bytes);
             return true;
         }
-        if (transfer.isEmpty()) {
+        if (!transformed) {
             value = decoder_.decode(value_, card_.notes);
         } else {
             FieldBytes field = value_;

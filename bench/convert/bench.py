@@ -106,6 +106,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default="build/convert/velmarin-convert")
     parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--fixture", default="build-bench/bench/bench_fixture",
+                        help="bench_fixture from a -DVELMARIN_BENCH=ON build: it writes 32767 "
+                             "records with the program's own synced save, the floor of every "
+                             "import (left out when it is not there)")
     args = parser.parse_args()
     program = str(Path(args.program).resolve())
 
@@ -136,6 +140,12 @@ def main():
         subprocess.run(["abook", "--convert", "--informat", "abook", "--infile", book,
                         "--outformat", "csv", "--outfile", their_sheet], check=True, env=env)
         imported = folder / "imported.vmr"
+        fixture = Path(args.fixture)
+        if fixture.exists():
+            floor = statistics.median(
+                timed([str(fixture.resolve()), imported, str(COUNT)], imported)[0]
+                for _ in range(args.runs))
+            print(f"floor: the save alone (bench_fixture, {COUNT} records) {floor * 1000:.1f}ms")
         for label, source, theirs in (("vCard", cards, ["vcard", cards, "csv"]),
                                       ("CSV", sheet, ["csv", their_sheet, "vcard"])):
             mine, abook, wall_ratio, cpu_ratio = compare(
