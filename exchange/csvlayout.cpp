@@ -120,14 +120,6 @@ AddressPart addressColumn(const QString &key, QString &group, int &order)
     return AddressPart::Place;
 }
 
-// Google's exports put several values of one kind in one cell, " ::: " between them.
-QStringList valuesIn(const QString &cell)
-{
-    if (!cell.contains(QLatin1String(" ::: ")))
-        return {cell};
-    return cell.split(QStringLiteral(" ::: "));
-}
-
 int columnIn(const QString &ref, const QStringList *header, QString &error)
 {
     bool number = false;
@@ -406,6 +398,8 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
     }
 
     std::vector<Candidate> candidates;
+    candidates.reserve(phones.size());
+    // Google's exports put several values of one kind in one cell, " ::: " between them.
     for (const Phone &p : phones) {
         bool preferred = p.preferred;
         Candidate::Kind kind = p.kind;
@@ -414,7 +408,12 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
             kind = kindOf(text(p.type), marked);
             preferred = preferred || marked;
         }
-        for (const QString &value : valuesIn(text(p.value)))
+        const QString cell = text(p.value);
+        if (!cell.contains(QLatin1String(" ::: "))) {
+            candidates.push_back({cell, length(p.value), preferred, kind});
+            continue;
+        }
+        for (const QString &value : cell.split(QStringLiteral(" ::: ")))
             candidates.push_back({value, length(p.value), preferred, kind});
     }
     if (const int k = choose(candidates, Candidate::Mobile, "telephone numbers", e.notes); k >= 0) {

@@ -23,6 +23,8 @@ QString withoutTrailingSpaces(const QString &text)
 QString withCrLf(const QString &text)
 {
     // Most texts have no line break, or only CR LF already: those stay as they are.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
     bool asIs = true;
     for (qsizetype i = 0; asIs && i < text.size(); ++i) {
         if (text[i] == u'\r')
