@@ -314,6 +314,17 @@ std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header)
     }
     if (!named)
         return std::nullopt;
+    // "Имя" is the whole name in a list of three columns, and the given name beside "Фамилия"
+    // or "Отчество".
+    if ((layout.family >= 0 || layout.middle >= 0) && layout.given < 0) {
+        for (auto column = layout.display.begin(); column != layout.display.end(); ++column) {
+            if (keyOf(header[*column]) == QStringView(u"имя")) {
+                layout.given = *column;
+                layout.display.erase(column);
+                break;
+            }
+        }
+    }
     // The parts of each address in a person's order, whatever the order of the columns.
     for (Address &a : layout.addresses) {
         for (std::vector<int> *parts : {&a.street, &a.place}) {

@@ -150,6 +150,10 @@ void TestConvertCsv::readsRows_data()
         << QStringList{QStringLiteral("Анна|Main St|555")}
         << QStringList{QStringLiteral("1: columns not used, with the rows that held text in "
                                       "them: \"E-mail\" (1 row)")};
+    QTest::newRow("Имя beside Фамилия and Отчество is the given name")
+        << QString::fromUtf8("Фамилия;Имя;Отчество;Телефон\r\nИванов;Иван;Иванович;112\r\n")
+               .toUtf8()
+        << QStringList{QStringLiteral("Иван Иванович Иванов||112")} << QStringList();
     QTest::newRow("line breaks: quoted ones kept as CR LF, rows keep their lines")
         << QByteArray("\"1\n2\r3\",x,y\r\n\r\n\"a\"\"b\",,\rlast")
         << QStringList{QStringLiteral("1\r\n2\r\n3|x|y"), QStringLiteral("a\"b||"),
