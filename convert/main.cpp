@@ -4,6 +4,7 @@
 #include "contactfile.h"
 #include "csv.h"
 #include "encoding.h"
+#include "importer.h"
 #include "listbuild.h"
 #include "output.h"
 #include "vcard.h"
@@ -13,9 +14,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -26,45 +30,72 @@ constexpr int Refused = 2;
 
 const char *const HelpText = R"(Usage:
   velmarin-convert export FILE.vmr --to csv|vcard3|vcard4 [-o OUT] [options]
-  velmarin-convert import IN.csv|IN.vcf -o OUT.vmr [options]
+  velmarin-convert import IN.csv|IN.vcf -o OUT.vmr [--replace|--append] [options]
   velmarin-convert --help
 
 export  writes every record of the contact file FILE.vmr, in the file's order, to OUT (an old
-        OUT is replaced only once the new one is whole) or to standard output. Padding
-        (trailing spaces) is never written.
+        OUT is replaced only once the new one is whole; a link keeps pointing at the file it
+        names) or to standard output. OUT may not be FILE.vmr itself. Padding (trailing
+        spaces) is never written.
   --to csv       CSV as RFC 4180 has it: a header row Name,Address,Phone, CR LF line ends, a
                  field in quotes (quotes doubled) when it holds a comma, a semicolon, a quote or
                  a line break; an address's line breaks stay inside its quotes.
   --to vcard3    vCard 3.0 (RFC 2426); --to vcard4: vCard 4.0 (RFC 6350). UTF-8, CR LF, lines
-                 folded at 75 octets. FN and N hold the name (N as the family name), ADR's
-                 street part the address (line breaks as \n), TEL the telephone; \ , ; and line
-                 breaks are escaped.
+                 folded at 75 octets. Each card has a PRODID and a UID that stays the same each
+                 time the same record is exported (a UUID made from the record's three texts and
+                 its rank among records equal to it). FN and N hold the name (N as the family
+                 name), ADR's street part the address (line breaks as \n), TEL the telephone;
+                 \ , ; and line breaks are escaped.
   --encoding E   CSV only: utf-8 (the default), utf-8-bom (for spreadsheets that need the byte
                  order mark), windows-1251, or another single-byte code page such as koi8-r.
                  A character the code page lacks is written as '?' and reported.
   --delimiter D  CSV only: , (the default) or ;
 
-import  reads contacts from CSV or vCard and writes the contact file OUT.vmr (-o is required),
-        replacing it only once the whole new file is on disk. The records are put in the
-        program's name order, as adding and renaming keep it; records with equal names keep
-        the order they have in the input.
+import  reads contacts from CSV or vCard and writes the contact file OUT.vmr (-o is required).
+        OUT may not be the input. An OUT that exists is refused, untouched, unless one of:
+  --replace      replace it with the imported contacts, once the whole new file is on disk;
+  --append       add the imported contacts to the list it holds, leaving out each one whose
+                 name, address and telephone all equal those of a record already there; the
+                 counts are said at the end.
+        Each contact is placed in the program's name order as Add places a record (before the
+        names equal to it apart from letter case; after them when the name fills all 50
+        characters), so contacts with equal names keep the order they have in the input.
   --from F       csv or vcard. Otherwise told by the extension (.csv, .vcf, .vcard) or by the
                  text (a file that begins with BEGIN:VCARD is vCard).
   --encoding E   auto (the default), utf-8, utf-8-bom, windows-1251, or another single-byte
-                 code page. auto takes a byte order mark (UTF-8 or UTF-16), else UTF-8 when the
-                 text is valid UTF-8, else the contact files' code page.
+                 code page. How auto decides: a byte order mark (UTF-8, or UTF-16) says the
+                 encoding; otherwise the text is read as UTF-8, and only when it is plainly not
+                 UTF-8 (more bytes that cannot be UTF-8 than well-formed UTF-8 characters beyond
+                 ASCII) is it read again in the contact files' code page. The few bytes of a
+                 UTF-8 text that are not UTF-8 are read as '?' and reported with their lines.
+  --name-order O given-first (the default: "Given Middle Family") or family-first ("Family
+                 Given Middle", as Russian lists keep names), for a name made of its parts.
   CSV: either delimiter (--delimiter , or ; to force one), quoted fields and quoted line
-       breaks. A first row of column names (Name, Address, Phone, Телефон, ...) is a header,
-       picks those columns and skips the others; without one the first three columns are the
-       name, address and telephone (--header yes|no|auto, auto by default).
+       breaks. A first row is a header when it names a column that gives the name (Name,
+       First Name, Last Name, Display Name, ФИО, Имя, ...; --header yes|no|auto, auto by
+       default); without one the first three columns are the name, address and telephone.
+       The headers of Google Contacts (old and current), Outlook, Thunderbird, this program
+       and Russian three-column lists are known. The name is the display name, else made of
+       the given, middle and family names, else the organisation. The telephone is the one
+       marked preferred, else the mobile, else the first (faxes and pagers last); the address
+       the preferred one, else home, else the first, built from its parts with the street on
+       the first line and the town, region, postal code and country on the second. Numbers
+       and addresses left out are counted, and the columns not used that held text are listed,
+       in warnings. A header with no column that gives the name is refused unless:
+  --columns name=COL[+COL...],address=COL[+COL...],phone=COL[,COL...]
+                 the columns to use, each by its header text or its number (from 1): the name
+                 columns joined by spaces, the first address column on the first line and the
+                 others on the second, the first phone column that is not empty.
   vCard: 2.1, 3.0 and 4.0; folded lines, escapes, quoted-printable and base64 values, CHARSET.
-       The name is FN, else N, else ORG; the address is the first ADR (street part first, then
-       locality, region, postal code and country), the telephone the first TEL. A card with
-       several TEL or ADR keeps the first and says so.
+       The name is FN, else N, else ORG; the telephone is the TEL marked preferred (PREF=1,
+       TYPE=pref), else the mobile (CELL), else the first; the address the preferred ADR, else
+       home, else the first (street part first, then locality, region, postal code and
+       country). Groups (KIND:group) are left out with a warning.
   Every text longer than its field (name 50, address 200, telephone 20 characters) is cut, and
   every character the contact files' code page lacks is stored as '?'. Both are reported on
   standard error with the record's name and its line in the input, and the file is still
-  written.
+  written. A field is kept to a few times its width while it is read; a row or card over
+  128 MiB, or more than 32767 contacts, is refused as soon as it is met.
 
 Both:
   -o, --output OUT  the file to write; "-" or none is standard output (export only)
@@ -109,7 +140,11 @@ struct Options {
     QString encoding;
     QString delimiter;
     QString header;
+    QString columns;
+    QString nameOrder;
     bool strict = false;
+    bool replace = false;
+    bool append = false;
     bool help = false;
 };
 
@@ -127,6 +162,8 @@ QString parseArguments(const QStringList &args, Options &options)
         {{QStringLiteral("--encoding")}, &options.encoding},
         {{QStringLiteral("--delimiter")}, &options.delimiter},
         {{QStringLiteral("--header")}, &options.header},
+        {{QStringLiteral("--columns")}, &options.columns},
+        {{QStringLiteral("--name-order")}, &options.nameOrder},
     };
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -135,8 +172,11 @@ QString parseArguments(const QStringList &args, Options &options)
             options.help = true;
             continue;
         }
-        if (arg == QLatin1String("--strict")) {
-            options.strict = true;
+        if (arg == QLatin1String("--strict") || arg == QLatin1String("--replace") ||
+            arg == QLatin1String("--append")) {
+            (arg == QLatin1String("--strict")    ? options.strict
+             : arg == QLatin1String("--replace") ? options.replace
+                                                 : options.append) = true;
             continue;
         }
         if (arg == QLatin1String("-") || !arg.startsWith(u'-')) {
@@ -190,72 +230,34 @@ std::optional<QChar> delimiterOf(const QString &text, QString &error)
     return std::nullopt;
 }
 
-void reportNotices(const std::vector<Notice> &notices, const QString &source)
+void reportWarnings(const std::vector<Warning> &warnings, const QString &source)
 {
-    for (const Notice &n : notices) {
-        const QString where = n.record > 0
-                                  ? QStringLiteral("%1: record %2").arg(source).arg(n.record)
-                              : n.line > 0 ? QStringLiteral("%1:%2").arg(source).arg(n.line)
-                                           : source;
-        const QString name = n.name.isEmpty() ? QStringLiteral("(no name)")
-                                              : QLatin1Char('"') + n.name + QLatin1Char('"');
-        say(QStringLiteral("velmarin-convert: %1: warning: %2: %3").arg(where, name, n.text));
+    for (const Warning &w : warnings) {
+        const QString where = w.line > 0 ? QStringLiteral("%1:%2").arg(source).arg(w.line) : source;
+        const QString name =
+            w.name.isEmpty() ? QString() : QLatin1Char('"') + w.name + QStringLiteral("\": ");
+        say(QStringLiteral("velmarin-convert: %1: warning: %2%3").arg(where, name, w.text));
     }
 }
 
-// Why a contact file that exists could not be read.
-QString whyNotLoaded(const QString &path)
+// The same file under two names (a link, another path), or nothing when either is missing.
+bool sameFile(const QString &a, const QString &b)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const QByteArray header = file.read(HeaderBytes);
-    if (header.size() < HeaderBytes)
-        return QStringLiteral("too short to be a contact file");
-    const auto last = static_cast<int16_t>(static_cast<uint16_t>(
-        static_cast<unsigned char>(header[0]) | (static_cast<unsigned char>(header[1]) << 8)));
-    if (last < 0)
-        return QStringLiteral("not a contact file: its header gives a negative last index (%1)")
-            .arg(last);
-    if (last > MaxRecords - 1)
-        return QStringLiteral("its header promises %1 records, more than a list can hold (%2)")
-            .arg(last + 1)
-            .arg(MaxRecords);
-    return QStringLiteral("cut short: its header promises %1 records (%2 bytes), the file has %3 "
-                          "bytes")
-        .arg(last + 1)
-        .arg(HeaderBytes + (last + 1) * RecordBytes)
-        .arg(file.size());
-}
-
-// The contact file as readContactFile reads it, but through a mapping of the file: that saves
-// a copy of its bytes (8.8 MB for a full list). Where the file cannot be mapped, it is read.
-LoadResult loadContactFile(const QString &path)
-{
-    QFile file(path);
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-        const qint64 size =
-            std::min<qint64>(file.size(), HeaderBytes + qint64(MaxRecords) * RecordBytes);
-        if (const uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-            LoadResult result;
-            result.status = LoadStatus::Failed;
-            auto decoded = decodeContacts(
-                QByteArrayView(reinterpret_cast<const char *>(mapped), size), CodePage::active());
-            if (decoded) {
-                result.status = LoadStatus::Loaded;
-                result.lastIndex = static_cast<int16_t>(decoded->size() - 1);
-                result.contacts = std::move(*decoded);
-            }
-            return result;
-        }
-    }
-    return readContactFile(path);
+    struct stat first {
+    };
+    struct stat second {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 int runExport(const Options &o)
 {
-    if (!o.from.isEmpty() || !o.header.isEmpty())
-        return usage(QStringLiteral("--from and --header are for import"));
+    if (!o.from.isEmpty() || !o.header.isEmpty() || !o.columns.isEmpty() ||
+        !o.nameOrder.isEmpty() || o.replace || o.append)
+        return usage(QStringLiteral(
+            "--from, --header, --columns, --name-order, --replace and --append are for import"));
     enum class Format { Csv, VCard3, VCard4 } format;
     if (o.to == QLatin1String("csv"))
         format = Format::Csv;
@@ -282,11 +284,16 @@ int runExport(const Options &o)
         (delimiter || (!o.encoding.isEmpty() && encoding->name() != QLatin1String("utf-8"))))
         return usage(QStringLiteral("a vCard is always UTF-8 and has no delimiter"));
 
-    const LoadResult loaded = loadContactFile(o.input);
+    if (!o.output.isEmpty() && o.output != QLatin1String("-") && sameFile(o.input, o.output))
+        return refuse(
+            QStringLiteral("%1 is the contact file itself; name another output").arg(o.output));
+    // Read, never mapped: a file that another program rewrites meanwhile gives a clean refusal
+    // or a whole list, never a crash.
+    const LoadResult loaded = readContactFile(o.input);
     if (loaded.status == LoadStatus::NoFile)
         return refuse(QStringLiteral("%1: no such contact file").arg(o.input));
     if (loaded.status == LoadStatus::Failed)
-        return refuse(QStringLiteral("%1: %2").arg(o.input, whyNotLoaded(o.input)));
+        return refuse(QStringLiteral("%1: %2").arg(o.input, loaded.reason));
 
     // The text goes out a piece at a time, so a large list needs no room for all of it. With
     // --strict nothing may go out before the whole list has been seen, so it waits.
@@ -306,7 +313,7 @@ int runExport(const Options &o)
     };
 
     const ContactList &list = loaded.contacts;
-    std::vector<Notice> notices;
+    std::vector<Warning> notices;
     if (format == Format::Csv) {
         const char d = static_cast<char>(delimiter.value_or(u',').unicode());
         if (encoding->writesBom())
@@ -319,8 +326,9 @@ int runExport(const Options &o)
             appendCsvRow(out, {name, withoutPadding(c.Address), withoutPadding(c.Phone)}, d,
                          *encoding, &missing);
             if (!missing.isEmpty()) {
-                notices.push_back({0, static_cast<int>(i) + 1, name.toString(),
-                                   QStringLiteral("%1 has no %2; written as '?'")
+                notices.push_back({0, shortenedName(name.toString()),
+                                   QStringLiteral("record %1: %2 has no %3; written as '?'")
+                                       .arg(i + 1)
                                        .arg(encoding->name(), missing)});
                 missing.clear();
             }
@@ -328,14 +336,17 @@ int runExport(const Options &o)
         }
     } else {
         const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
+        VCardIds ids(list.size());
         for (std::size_t i = 0; i < list.size() && written; ++i) {
             const Contact &c = list[i];
-            appendVCard(out, withoutPadding(c.Name), withoutPadding(c.Address),
-                        withoutPadding(c.Phone), version);
+            const QStringView name = withoutPadding(c.Name);
+            const QStringView address = withoutPadding(c.Address);
+            const QStringView phone = withoutPadding(c.Phone);
+            appendVCard(out, name, address, phone, version, ids.next(name, address, phone));
             pass(false);
         }
     }
-    reportNotices(notices, o.input);
+    reportWarnings(notices, o.input);
     if (o.strict) {
         if (!notices.empty())
             return refuse(QStringLiteral("refused (--strict): nothing written"));
@@ -348,116 +359,117 @@ int runExport(const Options &o)
     return notices.empty() ? Done : DoneWithWarnings;
 }
 
-enum class InputFormat { Csv, VCard };
-
-InputFormat formatOf(const QString &path, const QByteArray &bytes)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("csv"))
-        return InputFormat::Csv;
-    if (suffix == QLatin1String("vcf") || suffix == QLatin1String("vcard"))
-        return InputFormat::VCard;
-    // Told by the text: a byte order mark and blank lines may come before BEGIN:VCARD.
-    QByteArray start = bytes.left(256);
-    start.replace("\xEF\xBB\xBF", "");
-    start.replace(QByteArray("\0", 1), "");
-    return start.trimmed().toUpper().startsWith("BEGIN:VCARD") ? InputFormat::VCard
-                                                               : InputFormat::Csv;
-}
-
 int runImport(const Options &o)
 {
     if (!o.to.isEmpty())
         return usage(QStringLiteral("--to is for export"));
     if (o.output.isEmpty() || o.output == QLatin1String("-"))
         return usage(QStringLiteral("import needs -o OUT.vmr"));
-    // The contact file is saved by renaming a new file over the old one, which must not happen
-    // to a device or a pipe.
-    if (const QFileInfo out(o.output); out.exists() && !out.isFile())
-        return refuse(QStringLiteral("%1 is not a regular file").arg(o.output));
+    if (o.replace && o.append)
+        return usage(QStringLiteral("--replace and --append do not go together"));
+    ImportOptions options;
     QString error;
-    const std::optional<QChar> delimiter = delimiterOf(o.delimiter, error);
+    if (const std::optional<QChar> d = delimiterOf(o.delimiter, error))
+        options.csv.delimiter = static_cast<char>(d->unicode());
     if (!error.isEmpty())
         return usage(error);
-    CsvHeader header = CsvHeader::Auto;
     if (o.header == QLatin1String("yes"))
-        header = CsvHeader::Yes;
+        options.csv.header = CsvHeader::Yes;
     else if (o.header == QLatin1String("no"))
-        header = CsvHeader::No;
+        options.csv.header = CsvHeader::No;
     else if (!o.header.isEmpty() && o.header != QLatin1String("auto"))
         return usage(QStringLiteral("--header takes yes, no or auto"));
-    std::optional<TextEncoding> forced;
+    if (!o.columns.isEmpty()) {
+        options.csv.columns = parseColumnSpec(o.columns, error);
+        if (!options.csv.columns)
+            return usage(error);
+    }
+    if (o.nameOrder == QLatin1String("family-first"))
+        options.csv.nameOrder = NameOrder::FamilyFirst;
+    else if (!o.nameOrder.isEmpty() && o.nameOrder != QLatin1String("given-first"))
+        return usage(QStringLiteral("--name-order takes given-first or family-first"));
     if (!o.encoding.isEmpty() && o.encoding != QLatin1String("auto")) {
-        forced = TextEncoding::byName(o.encoding);
-        if (!forced)
+        options.encoding = TextEncoding::byName(o.encoding);
+        if (!options.encoding)
             return usage(QStringLiteral("unknown encoding %1").arg(o.encoding));
     }
-    std::optional<InputFormat> format;
     if (o.from == QLatin1String("csv"))
-        format = InputFormat::Csv;
+        options.format = ImportOptions::Format::Csv;
     else if (o.from == QLatin1String("vcard"))
-        format = InputFormat::VCard;
+        options.format = ImportOptions::Format::VCard;
     else if (!o.from.isEmpty())
         return usage(QStringLiteral("--from takes csv or vcard"));
 
-    QFile file;
+    // The output is checked before anything is read: a contact file is never replaced by
+    // surprise, and never by the file that is being read.
     const bool fromStdin = o.input == QLatin1String("-");
-    if (fromStdin ? !file.open(stdin, QIODevice::ReadOnly)
-                  : (file.setFileName(o.input), !file.open(QIODevice::ReadOnly)))
-        return refuse(QStringLiteral("%1: %2").arg(shown(o.input), file.errorString()));
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("%1: %2").arg(shown(o.input), file.errorString()));
-    if (!format)
-        format = formatOf(fromStdin ? QString() : o.input, raw);
-
-    const CodePage &page = CodePage::active();
-    const std::optional<TextEncoding> fallback =
-        TextEncoding::codePage(std::shared_ptr<const CodePage>(CodePage::byName(page.name())));
-    if (!fallback)
-        return refuse(QStringLiteral("the code page %1 does not keep ASCII").arg(page.name()));
-    const InputText input = prepareInput(raw, forced, *fallback);
-    const QString source = shown(o.input);
-    auto failAt = [&](int line, const QString &message) {
-        return refuse(line > 0 ? QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message)
-                               : QStringLiteral("%1: %2").arg(source, message));
-    };
-    if (!input.encoding)
-        return failAt(input.errorLine, input.error);
-
-    ReadResult read;
-    if (*format == InputFormat::Csv) {
-        CsvOptions options;
-        options.delimiter = delimiter;
-        options.header = header;
-        read = readCsv(*input.encoding->decode(input.bytes), options);
-    } else {
-        if (delimiter || header != CsvHeader::Auto)
-            return usage(QStringLiteral("--delimiter and --header are for CSV"));
-        read = readVCards(input.bytes, *input.encoding,
-                          forced ? std::nullopt : std::optional<TextEncoding>(fallback));
+    const QFileInfo out(o.output);
+    if (!fromStdin && sameFile(o.input, o.output))
+        return refuse(QStringLiteral("%1 is the input itself; name another output").arg(o.output));
+    // The contact file is saved by renaming a new file over the old one, which must not happen
+    // to a device or a pipe.
+    if (out.exists() && !out.isFile())
+        return refuse(QStringLiteral("%1 is not a regular file").arg(o.output));
+    if (out.exists() && !o.replace && !o.append)
+        return refuse(QStringLiteral("%1 exists; --replace replaces it, --append adds to the list "
+                                     "it holds")
+                          .arg(o.output));
+    ContactList list;
+    if (o.append && out.exists()) {
+        LoadResult held = readContactFile(o.output);
+        if (held.status != LoadStatus::Loaded)
+            return refuse(QStringLiteral("%1: %2").arg(o.output, held.reason));
+        list = std::move(held.contacts);
     }
-    if (!read.error.isEmpty())
-        return failAt(read.errorLine, read.error);
-    if (read.entries.size() > static_cast<std::size_t>(MaxRecords))
-        return failAt(0, QStringLiteral("%1 contacts; a contact file holds at most %2")
-                             .arg(read.entries.size())
-                             .arg(MaxRecords));
 
-    const BuiltList built = buildContactList(read.entries, page);
-    reportNotices(built.notices, source);
-    if (o.strict && !built.notices.empty())
+    QFile standardInput;
+    if (fromStdin && !standardInput.open(stdin, QIODevice::ReadOnly))
+        return refuse(QStringLiteral("(standard input): %1").arg(standardInput.errorString()));
+    ImportResult read = fromStdin ? importContacts(standardInput, QString(), options)
+                                  : importContacts(o.input, options);
+    const QString source = shown(o.input);
+    if (!read.ok)
+        return refuse(
+            read.errorLine > 0
+                ? QStringLiteral("%1:%2: %3").arg(source).arg(read.errorLine).arg(read.error)
+                : QStringLiteral("%1: %2").arg(source, read.error));
+    reportWarnings(read.warnings, source);
+    if (o.strict && !read.warnings.empty())
         return refuse(QStringLiteral("refused (--strict): %1 not written").arg(o.output));
-    const SaveResult saved = writeContactFile(o.output, built.list, page);
+
+    const std::size_t held = list.size();
+    const std::size_t imported = read.records.size();
+    const std::size_t skipped = addInNameOrder(list, std::move(read.records), o.append);
+    if (list.size() > static_cast<std::size_t>(MaxRecords))
+        return refuse(QStringLiteral("%1 holds %2 records and %3 more would make %4; a contact "
+                                     "file holds at most %5")
+                          .arg(o.output)
+                          .arg(held)
+                          .arg(imported - skipped)
+                          .arg(list.size())
+                          .arg(MaxRecords));
+    // A link keeps pointing at the file it names: that file is written, not the link replaced.
+    const QString target = out.isSymLink() && out.exists() ? out.canonicalFilePath() : o.output;
+    const SaveResult saved = writeContactFile(target, list, CodePage::active());
     if (!saved.ok)
         return refuse(QStringLiteral("cannot write %1: %2").arg(o.output, saved.error));
-    return built.notices.empty() ? Done : DoneWithWarnings;
+    if (o.append)
+        say(QStringLiteral("velmarin-convert: %1: %2 contacts added, %3 left out as already "
+                           "there; the list holds %4")
+                .arg(o.output)
+                .arg(imported - skipped)
+                .arg(skipped)
+                .arg(list.size()));
+    return read.warnings.empty() ? Done : DoneWithWarnings;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A write beyond the file-size limit then fails with its reason, instead of ending the
+    // program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     Options options;
     const QString error = parseArguments(QCoreApplication::arguments().mid(1), options);

@@ -122,18 +122,33 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
         return result;
     result.status = LoadStatus::Failed;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
         return result;
+    }
     result.identity = fileIdentity(file.handle());
     // The file is read some records at a time, each part decoded straight into the list: the
     // whole file image is never held beside the list. As with a whole image, the header and the
     // records it promises must all be there.
     unsigned char header[HeaderBytes];
-    if (file.read(reinterpret_cast<char *>(header), HeaderBytes) != HeaderBytes)
+    const qint64 got = file.read(reinterpret_cast<char *>(header), HeaderBytes);
+    if (got != HeaderBytes) {
+        result.reason =
+            got < 0 ? file.errorString() : QStringLiteral("It is too short to be a contact file.");
         return result;
+    }
     const int last = lastIndexIn(header);
-    if (last < 0)
+    if (last < 0) {
+        const auto stored = static_cast<int16_t>(static_cast<uint16_t>(header[0] | header[1] << 8));
+        result.reason = stored < 0 ? QStringLiteral("It is no contact file: its header gives a "
+                                                    "negative last index (%1).")
+                                         .arg(stored)
+                                   : QStringLiteral("Its header promises %1 records, more than a "
+                                                    "list can hold (%2).")
+                                         .arg(stored + 1)
+                                         .arg(MaxRecords);
         return result;
+    }
     // Room for the largest list from the start, so that no Add has to move the whole list to a
     // larger block (17 MB at the largest, more than a quarter of a frame). Room not yet used is
     // not resident.
@@ -144,8 +159,16 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
     auto *partBytes = reinterpret_cast<char *>(part.data());
     for (qsizetype done = 0; done <= last;) {
         const qsizetype count = std::min<qsizetype>(PartRecords, last + 1 - done);
-        if (file.read(partBytes, count * RecordBytes) != count * RecordBytes)
+        const qint64 read = file.read(partBytes, count * RecordBytes);
+        if (read != count * RecordBytes) {
+            result.reason = read < 0 ? file.errorString()
+                                     : QStringLiteral("It is cut short: its header promises %1 "
+                                                      "records (%2 bytes), and it ends after %3.")
+                                           .arg(last + 1)
+                                           .arg(HeaderBytes + qint64(last + 1) * RecordBytes)
+                                           .arg(HeaderBytes + done * RecordBytes + read);
             return result;
+        }
         appendRecords(list, part.data(), count, page);
         done += count;
     }

@@ -28,6 +28,7 @@ struct LoadResult {
     ContactList contacts; // only when Loaded
     int16_t lastIndex = 0;
     std::optional<FileIdentity> identity; // of the file read, as it was when it was opened
+    QString reason; // when Failed: why, in words fit for a message (the window shows its own)
 };
 // A path that is not an ordinary file (missing, a folder, a FIFO, a device) is NoFile.
 LoadResult readContactFile(const QString &path, const CodePage &page = CodePage::active());

@@ -28,3 +28,19 @@ int16_t FindName(const ContactList &list, const QString &searchText, int16_t sta
 
 // The upper-case mapping of sorting and searching: Qt's, one 16-bit unit at a time.
 char16_t upperUnit(char16_t c);
+
+// Puts records that were just appended to the list, from index `firstAdded` on, where adding
+// them one at a time would have put them. Precisely: the list is cut back to its first
+// `firstAdded` records; then the added records are taken from the last to the first, and each
+// one is placed as Add places a record: the list grows by one, `p` = InsertPosition(list, the
+// record's name less its trailing spaces), OpenGap(p), and the record is stored at `p`.
+// Nothing else moves, and the list need not be in name order: like InsertPosition, this works on
+// whatever order the list is in.
+//
+// In a list in name order the added records so stand in name order too, and those whose names
+// are equal apart from letter case keep the order they came in, before the equal names already
+// there; a name that fills all 50 characters goes after the equal names instead.
+//
+// Returns the final index of each added record, in the order they came in. Takes
+// O((n + m) log(n + m)) time for n records and m added ones, whatever the names hold.
+std::vector<int> placeAddedRecords(ContactList &list, std::size_t firstAdded);

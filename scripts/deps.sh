@@ -8,7 +8,7 @@ velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev 
 velmarin_packages_test=(xvfb openbox xdotool xsel imagemagick x11-utils x11-xkb-utils clang libclang-rt-14-dev
                         libbenchmark-dev clang-format e2fsprogs libcap2-bin
                         desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file
-                        libglib2.0-bin python3-vobject abook lintian man-db
+                        libglib2.0-bin python3-vobject abook khard lintian man-db
                         dbus-daemon at-spi2-core python3-pyatspi)
 velmarin_packages_packaging=(dpkg-dev file)
 

@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
-"""Exports 32767 contacts to CSV and to vCard 3.0 with velmarin-convert, and has Debian's abook
-convert the same contacts from its own format to the same output formats. Prints the median
-wall-clock time of each and the ratios velmarin-convert / abook, wall-clock and CPU time (below
-1: velmarin-convert is faster).
+"""velmarin-convert against Debian's abook on 32767 contacts, in one run, taking turns:
+
+- export: a contact file to CSV and to vCard 3.0, against abook converting the same contacts
+  from its own format to the same output formats;
+- import: the vCards velmarin-convert exported, read into a new contact file, against abook
+  converting the same vCards to its CSV; and the CSV velmarin-convert exported, read into a new
+  contact file, against abook converting its own CSV of the same contacts to vCard;
+- the peak memory (maximum resident size) of each import above that of an import of one
+  contact, as a ratio to the list's own size in memory (32767 x 540 bytes).
+
+Prints the median wall-clock time of each and the ratios velmarin-convert / abook, wall-clock and
+CPU time (below 1: velmarin-convert is faster).
 
     bench/convert/bench.py [PATH/TO/velmarin-convert] [--runs N]
 """
@@ -10,7 +18,6 @@ wall-clock time of each and the ratios velmarin-convert / abook, wall-clock and 
 import argparse
 import os
 import random
-import resource
 import statistics
 import struct
 import subprocess
@@ -64,16 +71,20 @@ def write_abook(path, people):
 
 
 def timed(command, out, env=None):
-    """Wall-clock and CPU seconds (user + system) of one run."""
-    if out.exists():
-        out.unlink()  # abook will not write over a file
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    """Wall-clock and CPU seconds (user + system) of one run. `out` is a file, or a list of
+    them, to remove first: abook will not write over a file, nor velmarin-convert import
+    without --replace."""
+    for path in out if isinstance(out, list) else [out]:
+        if path.exists():
+            path.unlink()
     start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, env=env)
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
-    return wall, cpu
+    if status != 0:
+        raise SystemExit(f"{command[0]} failed: {status}")
+    return wall, usage.ru_utime + usage.ru_stime
+
 
 
 def compare(ours, theirs, runs, out, env):
@@ -95,6 +106,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default="build/convert/velmarin-convert")
     parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--fixture", default="build-bench/bench/bench_fixture",
+                        help="bench_fixture from a -DVELMARIN_BENCH=ON build: it writes 32767 "
+                             "records with the program's own synced save, the floor of every "
+                             "import (left out when it is not there)")
     args = parser.parse_args()
     program = str(Path(args.program).resolve())
 
@@ -114,8 +129,57 @@ def main():
                 [program, "export", vmr, "--to", ours, "-o", out],
                 ["abook", "--convert", "--informat", "abook", "--infile", book,
                  "--outformat", theirs, "--outfile", out], args.runs, out, env)
-            print(f"{ours:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
+            print(f"export {ours:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
                   f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
+
+        # The inputs of the imports: what velmarin-convert exports, and abook's own CSV of the
+        # same contacts (name and telephone: abook's CSV has no address).
+        cards, sheet, their_sheet = folder / "cards.vcf", folder / "sheet.csv", folder / "abook.csv"
+        subprocess.run([program, "export", vmr, "--to", "vcard3", "-o", cards], check=True)
+        subprocess.run([program, "export", vmr, "--to", "csv", "-o", sheet], check=True)
+        subprocess.run(["abook", "--convert", "--informat", "abook", "--infile", book,
+                        "--outformat", "csv", "--outfile", their_sheet], check=True, env=env)
+        imported = folder / "imported.vmr"
+        fixture = Path(args.fixture)
+        if fixture.exists():
+            floor = statistics.median(
+                timed([str(fixture.resolve()), imported, str(COUNT)], imported)[0]
+                for _ in range(args.runs))
+            print(f"floor: the save alone (bench_fixture, {COUNT} records) {floor * 1000:.1f}ms")
+        for label, source, theirs in (("vCard", cards, ["vcard", cards, "csv"]),
+                                      ("CSV", sheet, ["csv", their_sheet, "vcard"])):
+            mine, abook, wall_ratio, cpu_ratio = compare(
+                [program, "import", source, "-o", imported],
+                ["abook", "--convert", "--informat", theirs[0], "--infile", theirs[1],
+                 "--outformat", theirs[2], "--outfile", out], args.runs, [imported, out], env)
+            print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
+                  f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
+
+        # Peak memory: each import against an import of one contact, medians of the runs. The
+        # kernel's figure for a child forked from this Python would count Python's own pages, so
+        # GNU time (Debian's package "time") starts each and reports it.
+        if not Path("/usr/bin/time").exists():
+            print("peak memory: skipped, needs /usr/bin/time (apt-get install time)")
+            return
+        one = folder / "one.csv"
+        one.write_text("Name,Address,Phone\nAnn,,\n", encoding="utf-8")
+        list_kib = COUNT * 540 / 1024
+        report = folder / "peak"
+
+        def peak(source):
+            if imported.exists():
+                imported.unlink()
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, program, "import", source,
+                            "-o", imported], check=True, stdout=subprocess.DEVNULL)
+            return int(report.read_text().split()[-1])
+
+        base = statistics.median(peak(one) for _ in range(args.runs))
+        print(f"peak memory above an import of one contact (that one: {base} KiB), "
+              f"as a ratio to the list's size ({list_kib:.0f} KiB)")
+        for label, source in (("vCard", cards), ("CSV", sheet)):
+            most = statistics.median(peak(source) for _ in range(args.runs))
+            print(f"import {label:8} {most:8d} KiB  above: {most - base:8.0f} KiB  "
+                  f"ratio: {(most - base) / list_kib:.2f}")
 
 
 if __name__ == "__main__":

@@ -4,9 +4,11 @@ round trips, foreign input, warnings, refusals. VELMARIN_CONVERT names the progr
 import csv
 import io
 import os
+import resource
 import struct
 import subprocess
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
@@ -188,6 +190,35 @@ class Export(ProgramTest):
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()),
                          ["contacts.vmr", "fifo", "link.csv", "real.csv"])
 
+    def test_a_file_rewritten_meanwhile_gives_a_refusal_or_the_whole_list(self):
+        # Another program cuts the file short and writes it again, over and over, while it is
+        # exported: each export ends cleanly with the whole list or a refusal, never a signal.
+        records = [(f"Имя {k}", "ул. Мира, 1", str(k)) for k in range(3000)]
+        whole = vmr_bytes(records)
+        self.vmr.write_bytes(whole)
+        stop = threading.Event()
+
+        def rewrite():
+            while not stop.is_set():
+                with open(self.vmr, "r+b") as f:
+                    f.truncate(100)
+                    f.flush()
+                    f.seek(0)
+                    f.write(whole)
+
+        writer = threading.Thread(target=rewrite)
+        writer.start()
+        try:
+            for _ in range(60):
+                done = run("export", self.vmr, "--to", "csv")
+                self.assertIn(done.returncode, (0, 2), done.stderr)
+                if done.returncode == 0:
+                    rows = list(csv.reader(io.StringIO(done.stdout.decode(), newline="")))
+                    self.assertEqual([tuple(r) for r in rows[1:]], records)
+        finally:
+            stop.set()
+            writer.join()
+
     def test_padding_never_exported(self):
         self.vmr.write_bytes(vmr_bytes([("  Lead", "a  \r\nb  ", " 1 ")]))
         self.assertEqual(self.export("--to", "csv").split(b"\r\n", 1)[1],
@@ -201,7 +232,7 @@ class Export(ProgramTest):
 class Import(ProgramTest):
     def import_(self, source, *args, code=0):
         out = self.dir / "imported.vmr"
-        done = self.convert("import", source, "-o", out, *args, code=code)
+        done = self.convert("import", source, "-o", out, "--replace", *args, code=code)
         return out, done.stderr.decode()
 
     def test_round_trip_gives_the_same_bytes(self):
@@ -233,7 +264,8 @@ class Import(ProgramTest):
         self.assertEqual(vmr_records(out.read_bytes()),
                          [("Пётр Петров", "ул. Ленина, 5\r\nкв. 1\r\nМосква",
                            "+7 900 000-00-01")])
-        self.assertIn(f'{phone}:1: warning: "Пётр Петров": 2 telephone numbers', err)
+        self.assertIn(f'{phone}:1: warning: "Пётр Петров": 2 telephone numbers: 1 kept, 1 left out',
+                      err)
         # A spreadsheet's export: windows-1251, semicolons, no header, a quoted line break.
         sheet = self.dir / "sheet.csv"
         sheet.write_bytes('Яна;"ул. Мира, 1\nкв. 2";555\r\nЕгор;;\r\n'.encode("cp1251"))
@@ -258,7 +290,7 @@ class Import(ProgramTest):
         source.write_text("Zoë,,\r\n", encoding="utf-8")
         out = self.dir / "imported.vmr"
         out.write_bytes(b"old")
-        done = self.convert("import", source, "-o", out, "--strict", code=2)
+        done = self.convert("import", source, "-o", out, "--replace", "--strict", code=2)
         self.assertIn("Zoë", done.stderr.decode())
         self.assertEqual(out.read_bytes(), b"old")
         self.convert("export", self.vmr, "--to", "csv", "--encoding", "windows-1252", "--strict",
@@ -272,15 +304,13 @@ class Import(ProgramTest):
             "colon.vcf": (b"BEGIN:VCARD\r\nFN:Ann\r\nTEL 555\r\nEND:VCARD\r\n", ":3: "),
             "end.vcf": (b"BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n\r\nBEGIN:VCARD\r\nFN:B\r\n",
                         ":5: "),
-            "utf8.csv": (b"Ann\r\n\xc8\xe2\r\n", ":2: "),
         }
         for name, (data, where) in cases.items():
             with self.subTest(name):
                 source = self.dir / name
                 source.write_bytes(data)
                 out = self.dir / "never.vmr"
-                extra = ("--encoding", "utf-8") if name == "utf8.csv" else ()
-                done = self.convert("import", source, "-o", out, *extra, code=2)
+                done = self.convert("import", source, "-o", out, code=2)
                 self.assertIn(f"{source}{where}", done.stderr.decode())
                 self.assertFalse(out.exists())
 
@@ -291,8 +321,9 @@ class Import(ProgramTest):
         self.convert("import", source, "-o", out)
         self.assertEqual(len(vmr_records(out.read_bytes())), 32767)
         source.write_bytes(b"Ann,,\r\n" * 32768)
-        done = self.convert("import", source, "-o", out, code=2)
-        self.assertIn("32768 contacts; a contact file holds at most 32767", done.stderr.decode())
+        done = self.convert("import", source, "-o", out, "--replace", code=2)
+        self.assertIn(f"{source}:32768: more than 32767 contacts", done.stderr.decode())
+        self.assertEqual(len(vmr_records(out.read_bytes())), 32767)
 
     def test_standard_input_told_by_its_text(self):
         out = self.dir / "imported.vmr"
@@ -327,8 +358,149 @@ class Refusals(ProgramTest):
         text = self.convert("--help").stdout.decode()
         for word in ("export", "import", "--to", "csv", "vcard3", "vcard4", "-o", "--encoding",
                      "utf-8-bom", "windows-1251", "--delimiter", "--from", "--header",
-                     "--strict", "Exit status"):
+                     "--columns", "--name-order", "--replace", "--append", "--strict",
+                     "How auto decides", "Exit status"):
             self.assertIn(word, text)
+
+
+# Each layout's fixture (tests/convert/golden/layouts, written from the column lists the programs
+# publish for their exports) and the records it gives, in name order.
+LAYOUTS = {
+    "google-current.csv": [
+        ("Иван Петрович Сидоров", "ул. Ленина, 5, кв. 12\r\nКазань, Татарстан, 420000, Россия",
+         "+7 900 222-22-22"),
+        ("ООО Ромашка", "", "+7 812 333-33-33"),
+    ],
+    "google-old.csv": [
+        ("Анна Каренина", "Невский пр., 10\r\nСанкт-Петербург, 191186", "+7 916 777-77-77"),
+    ],
+    "outlook.csv": [("Пётр Ёлкин", "ул. Садовая, 7, кв. 4\r\nТула, 300000", "+7 910 888-88-88")],
+    "thunderbird.csv": [
+        ("Оля Смирнова", "Красный пр., 25, кв. 8\r\nНовосибирск, 630099, Россия",
+         "+7 913 000-11-22"),
+    ],
+    "velmarin.csv": [("Яна", "ул. Мира, 1\r\nкв. 2", "555")],
+    "russian.csv": [("Кузнецова Мария", "пр. Победы, 9", "+7 843 999-99-99")],
+}
+
+
+class Layouts(ProgramTest):
+    def test_each_layout_gives_its_contacts(self):
+        for name, records in LAYOUTS.items():
+            with self.subTest(name):
+                out = self.dir / f"{name}.vmr"
+                done = run("import", GOLDEN / "layouts" / name, "-o", out)
+                self.assertIn(done.returncode, (0, 1), done.stderr.decode())
+                self.assertEqual(vmr_records(out.read_bytes()), records)
+
+    def test_what_is_left_out_is_said(self):
+        done = self.convert("import", GOLDEN / "layouts" / "google-current.csv", "-o",
+                            self.dir / "g.vmr", code=1)
+        err = done.stderr.decode()
+        self.assertIn(':7: warning: "ООО Ромашка": 3 telephone numbers: 1 kept, 2 left out', err)
+        self.assertIn(':2: warning: "Иван Петрович Сидоров": 2 addresses: 1 kept, 1 left out', err)
+        self.assertIn(':1: warning: columns not used, with the rows that held text in them: '
+                      '"Notes" (1 row), "Labels" (1 row), "E-mail 1 - Label" (1 row), '
+                      '"E-mail 1 - Value" (1 row)', err)
+
+    def test_name_order_and_columns(self):
+        source = self.dir / "in.csv"
+        source.write_text("Фам.,Имя (first),Отч.,Город,Улица,Тел.\n"
+                          "Иванов,Иван,Иванович,Москва,Тверская 1,112\n", encoding="utf-8")
+        # No column here gives the name by a name the converter knows: refused, columns listed.
+        done = self.convert("import", source, "-o", self.dir / "a.vmr", "--header", "yes",
+                            code=2)
+        self.assertIn('its columns are "Фам.", "Имя (first)", "Отч.", "Город"', done.stderr.decode())
+        out = self.dir / "b.vmr"
+        self.convert("import", source, "-o", out, "--columns",
+                     "name=Фам.+2+Отч.,address=Улица+Город,phone=Тел.")
+        self.assertEqual(vmr_records(out.read_bytes()),
+                         [("Иванов Иван Иванович", "Тверская 1\r\nМосква", "112")])
+        source.write_text("First Name,Middle Name,Last Name\nИван,Иванович,Иванов\n",
+                          encoding="utf-8")
+        self.convert("import", source, "-o", out, "--replace", "--name-order", "family-first")
+        self.assertEqual(vmr_records(out.read_bytes())[0][0], "Иванов Иван Иванович")
+
+
+class Safety(ProgramTest):
+    def test_an_existing_file_is_never_replaced_by_surprise(self):
+        source = self.dir / "in.csv"
+        source.write_text("Bob,,1\nann,,2\n", encoding="utf-8")
+        before = self.vmr.read_bytes()
+        done = self.convert("import", source, "-o", self.vmr, code=2)
+        self.assertIn("exists; --replace replaces it, --append adds", done.stderr.decode())
+        self.assertEqual(self.vmr.read_bytes(), before)
+        # The input itself, also through a link, is refused whatever the options.
+        link = self.dir / "link.csv"
+        link.symlink_to(source)
+        for output in (source, link):
+            for extra in ((), ("--replace",), ("--append",)):
+                with self.subTest(output=output.name, extra=extra):
+                    done = self.convert("import", source, "-o", output, *extra, code=2)
+                    self.assertIn("is the input itself", done.stderr.decode())
+                    self.assertEqual(source.read_text(encoding="utf-8"), "Bob,,1\nann,,2\n")
+        done = self.convert("export", self.vmr, "--to", "csv", "-o", self.vmr, code=2)
+        self.assertIn("is the contact file itself", done.stderr.decode())
+        self.assertEqual(self.vmr.read_bytes(), before)
+
+    def test_append_places_each_contact_and_leaves_out_equal_ones(self):
+        source = self.dir / "in.csv"
+        source.write_text('Яна,,\nBob,x,1\n"Иванов, Иван",,112\nann,,\n', encoding="utf-8")
+        done = self.convert("import", source, "-o", self.vmr, "--append")
+        # "Яна" and "Иванов, Иван" are there already, with the same address and telephone.
+        self.assertIn(f"{self.vmr}: 2 contacts added, 2 left out as already there; the list "
+                      "holds 8", done.stderr.decode())
+        names = [n for n, _, _ in vmr_records(self.vmr.read_bytes())]
+        self.assertEqual(names, ["ann", 'Anna "Annie" Smith', "Bob", "Bob; Jr", "Ёлкин Пётр",
+                                 "иванов, иван", "Иванов, Иван", "Яна"])
+
+    def test_writes_through_a_link(self):
+        real = self.dir / "real.vmr"
+        real.write_bytes(self.vmr.read_bytes())
+        link = self.dir / "link.vmr"
+        link.symlink_to(real)
+        source = self.dir / "in.csv"
+        source.write_text("Zed,,\n", encoding="utf-8")
+        self.convert("import", source, "-o", link, "--append")
+        self.assertTrue(link.is_symlink())
+        self.assertEqual(len(vmr_records(real.read_bytes())), len(CONTACTS) + 1)
+
+    def test_a_file_size_limit_is_a_refusal_with_its_reason(self):
+        source = self.dir / "many.csv"
+        source.write_bytes(b"Ann,,\r\n" * 100)
+        out = self.dir / "out.vmr"
+        out.write_bytes(b"old")
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        done = subprocess.run([PROGRAM, "import", source, "-o", out, "--replace"],
+                              capture_output=True, preexec_fn=limit)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("File too large", done.stderr.decode())
+        self.assertEqual(out.read_bytes(), b"old")
+
+
+class Clients(ProgramTest):
+    def test_khard_lists_every_card(self):
+        # khard reads a folder of cards, one a file, and lists each with its name.
+        for to in ("vcard3", "vcard4"):
+            with self.subTest(to):
+                book = self.dir / f"book-{to}"
+                book.mkdir()
+                cards = self.export("--to", to).decode("utf-8").split("BEGIN:VCARD\r\n")[1:]
+                for k, card in enumerate(cards):
+                    (book / f"{k}.vcf").write_text("BEGIN:VCARD\r\n" + card, encoding="utf-8",
+                                                   newline="")
+                config = self.dir / f"khard-{to}.conf"
+                config.write_text(f"[addressbooks]\n[[book]]\npath = {book}\n[general]\n"
+                                  "default_action = list\n", encoding="utf-8")
+                done = subprocess.run(["khard", "-c", config, "list", "--parsable"],
+                                      capture_output=True, env={**os.environ,
+                                                                "HOME": str(self.dir)})
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                listed = done.stdout.decode("utf-8")
+                self.assertEqual(len(listed.splitlines()), len(CONTACTS), listed)
+                self.assertNotIn("has no UID", done.stderr.decode())
+                for name, _, _ in CONTACTS:
+                    self.assertIn(name, listed)
 
 
 if __name__ == "__main__":

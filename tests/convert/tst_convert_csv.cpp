@@ -1,19 +1,13 @@
 #include "csv.h"
+#include "importhelper.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(std::vector<CsvRow>)
 
 namespace
 {
 
 const QChar Comma = u',';
 const QChar Semicolon = u';';
-
-CsvRow row(int line, const QStringList &fields)
-{
-    return CsvRow{line, fields};
-}
 
 TextEncoding windows1251()
 {
@@ -40,16 +34,13 @@ private slots:
     void writesRow();
     void writtenRowsReadBack();
 
-    void parsesRows_data();
-    void parsesRows();
+    void readsAcrossBlocks();
+    void readsRows_data();
+    void readsRows();
     void refusesMalformed_data();
     void refusesMalformed();
     void guessesDelimiter_data();
     void guessesDelimiter();
-
-    void readsContacts_data();
-    void readsContacts();
-    void noContactsIsAnError();
 };
 
 void TestConvertCsv::writesRow_data()
@@ -98,178 +89,152 @@ void TestConvertCsv::writtenRowsReadBack()
     const std::vector<QStringList> rows = {
         {QStringLiteral("Иванов, Иван"), QStringLiteral("ул. Ленина; 5\r\nМосква"),
          QStringLiteral("\"8\" 800")},
-        {QString(), QStringLiteral("\"\""), QStringLiteral(",;")},
-        {QStringLiteral("Ann"), QString(), QString()},
+        {QStringLiteral("Ann"), QStringLiteral("\"\""), QStringLiteral(",;")},
     };
     for (const QChar delimiter : {Comma, Semicolon}) {
         QByteArray bytes;
         for (const QStringList &fields : rows)
             bytes += rowText(fields, delimiter, windows1251());
-        const QString text = *windows1251().decode(bytes);
-        const CsvRows parsed = parseCsvRows(text, delimiter);
-        QVERIFY(parsed.error.isEmpty());
-        QCOMPARE(parsed.rows.size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            QCOMPARE(parsed.rows[i].fields, rows[i]);
-        QCOMPARE(guessCsvDelimiter(text), delimiter);
+        const ImportResult read = importBytes(bytes, QStringLiteral("in.csv"));
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.encoding, QStringLiteral("windows-1251"));
+        QStringList expected;
+        for (const QStringList &fields : rows)
+            expected.append(fields.join(u'|'));
+        QCOMPARE(recordTexts(read.records), expected);
     }
 }
 
-void TestConvertCsv::parsesRows_data()
+void TestConvertCsv::readsAcrossBlocks()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QChar>("delimiter");
-    QTest::addColumn<std::vector<CsvRow>>("expected");
-
-    QTest::newRow("LF, last line unended")
-        << QStringLiteral("a,b\nc,d") << Comma
-        << std::vector<CsvRow>{row(1, {QStringLiteral("a"), QStringLiteral("b")}),
-                               row(2, {QStringLiteral("c"), QStringLiteral("d")})};
-    QTest::newRow("lone CR ends rows")
-        << QStringLiteral("a\rb\r") << Comma
-        << std::vector<CsvRow>{row(1, {QStringLiteral("a")}), row(2, {QStringLiteral("b")})};
-    // A quoted line break of any kind is stored as CR LF; the rows after it keep their lines.
-    QTest::newRow("quoted line breaks")
-        << QStringLiteral("\"1\n2\r3\r\n4\",x\r\ny,z\r\n") << Comma
-        << std::vector<CsvRow>{row(1, {QStringLiteral("1\r\n2\r\n3\r\n4"), QStringLiteral("x")}),
-                               row(5, {QStringLiteral("y"), QStringLiteral("z")})};
-    QTest::newRow("empty lines are no rows")
-        << QStringLiteral("\r\na\r\n\r\n\nb\r\n") << Comma
-        << std::vector<CsvRow>{row(2, {QStringLiteral("a")}), row(5, {QStringLiteral("b")})};
-    QTest::newRow("quoted empty field is a row")
-        << QStringLiteral("\"\"\r\n") << Comma << std::vector<CsvRow>{row(1, {QString()})};
-    QTest::newRow("trailing delimiter gives an empty field")
-        << QStringLiteral("a,\r\n") << Comma
-        << std::vector<CsvRow>{row(1, {QStringLiteral("a"), QString()})};
-    QTest::newRow("semicolon delimiter keeps commas")
-        << QStringLiteral("Smith, Ann;\"x;y\"") << Semicolon
-        << std::vector<CsvRow>{row(1, {QStringLiteral("Smith, Ann"), QStringLiteral("x;y")})};
-    QTest::newRow("quote inside an unquoted field stays")
-        << QStringLiteral("5'11\",b") << Comma
-        << std::vector<CsvRow>{row(1, {QStringLiteral("5'11\""), QStringLiteral("b")})};
+    // Enough rows that fields, quoted and not, and their characters of two bytes straddle the
+    // blocks the input is read in.
+    QByteArray text;
+    QStringList expected;
+    for (int k = 0; text.size() < 3 * InputBytes::BlockSize; ++k) {
+        const QString name = QStringLiteral("Кузнецова, Анна %1").arg(k);
+        const QString address = QStringLiteral("ул. Мира, %1\r\nг. Казань").arg(k);
+        text += (QLatin1Char('"') + name + QStringLiteral("\",\"") + address +
+                 QStringLiteral("\",Ё") + QString::number(k) + QStringLiteral("\r\n"))
+                    .toUtf8();
+        expected.append(name + u'|' + address + QStringLiteral("|Ё") + QString::number(k));
+    }
+    const ImportResult read = importBytes(text, QStringLiteral("in.csv"));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), expected);
+    QCOMPARE(warningTexts(read.warnings), QStringList());
 }
 
-void TestConvertCsv::parsesRows()
+void TestConvertCsv::readsRows_data()
 {
-    QFETCH(QString, text);
-    QFETCH(QChar, delimiter);
-    QFETCH(std::vector<CsvRow>, expected);
-    const CsvRows parsed = parseCsvRows(text, delimiter);
-    QCOMPARE(parsed.error, QString());
-    QCOMPARE(parsed.rows.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        QCOMPARE(parsed.rows[i].line, expected[i].line);
-        QCOMPARE(parsed.rows[i].fields, expected[i].fields);
-    }
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("records"); // name|address|telephone, in the input's order
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("own header") << QByteArray("Name,Address,Phone\r\nAnn,Main St,555\r\n")
+                                << QStringList{QStringLiteral("Ann|Main St|555")} << QStringList();
+    QTest::newRow("no header: the first three columns, more said")
+        << QByteArray("Ann,Main St,555,ann@x,,work\nBob\n")
+        << QStringList{QStringLiteral("Ann|Main St|555"), QStringLiteral("Bob||")}
+        << QStringList{QStringLiteral("1: Ann: 2 fields after the telephone left out")};
+    // A first row that names no name column is a contact, not a header.
+    QTest::newRow("a contact called New Name")
+        << QByteArray("New Name,Address,Phone\nBob,x,1\n")
+        << QStringList{QStringLiteral("New Name|Address|Phone"), QStringLiteral("Bob|x|1")}
+        << QStringList();
+    QTest::newRow("given and family names, address and phone")
+        << QByteArray("First Name,Last Name,Address,Phone\nAlice,Smith,Street 1,123\n")
+        << QStringList{QStringLiteral("Alice Smith|Street 1|123")} << QStringList();
+    QTest::newRow("Russian header in another order, a column not used")
+        << QString::fromUtf8("Телефон;E-mail;ФИО;Адрес\r\n555;ann@x;Анна;Main St\r\n").toUtf8()
+        << QStringList{QStringLiteral("Анна|Main St|555")}
+        << QStringList{QStringLiteral("1: columns not used, with the rows that held text in "
+                                      "them: \"E-mail\" (1 row)")};
+    QTest::newRow("Имя beside Фамилия and Отчество is the given name")
+        << QString::fromUtf8("Фамилия;Имя;Отчество;Телефон\r\nИванов;Иван;Иванович;112\r\n")
+               .toUtf8()
+        << QStringList{QStringLiteral("Иван Иванович Иванов||112")} << QStringList();
+    QTest::newRow("line breaks: quoted ones kept as CR LF, rows keep their lines")
+        << QByteArray("\"1\n2\r3\",x,y\r\n\r\n\"a\"\"b\",,\rlast")
+        << QStringList{QStringLiteral("1\r\n2\r\n3|x|y"), QStringLiteral("a\"b||"),
+                       QStringLiteral("last||")}
+        << QStringList();
+    QTest::newRow("a name of blanks and a quote inside an unquoted field stay")
+        << QByteArray("\" \t\",5'11\",1\n") << QStringList{QStringLiteral(" \t|5'11\"|1")}
+        << QStringList();
+}
+
+void TestConvertCsv::readsRows()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, warnings);
+    const ImportResult read = importBytes(text, QStringLiteral("in.csv"));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), records);
+    QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
 void TestConvertCsv::refusesMalformed_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("header");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("quote never closed: the line where it opened")
-        << QStringLiteral("a,b\r\nc,\"d\r\ne\r\nf") << 2 << QStringLiteral("never closed");
-    QTest::newRow("text after the closing quote") << QStringLiteral("a\r\n\"multi\r\nline\"x,b\r\n")
-                                                  << 3 << QStringLiteral("after the closing quote");
+        << QByteArray("a,b\r\nc,\"d\r\ne\r\nf") << QString() << 2 << QStringLiteral("never closed");
+    QTest::newRow("text after the closing quote")
+        << QByteArray("a\r\n\"multi\r\nline\"x,b\r\n") << QString() << 3
+        << QStringLiteral("after the closing quote");
+    QTest::newRow("nothing but a header")
+        << QByteArray("Name,Address,Phone\r\n") << QString() << 0 << QStringLiteral("no contacts");
+    QTest::newRow("empty") << QByteArray("\r\n\r\n") << QString() << 0
+                           << QStringLiteral("no contacts");
+    QTest::newRow("a header said to be one, with no name column: its columns listed")
+        << QByteArray("Who,Where\r\nAnn,x\r\n") << QStringLiteral("yes") << 1
+        << QStringLiteral("its columns are \"Who\", \"Where\"");
+    QTest::newRow("--columns naming a column that is not there")
+        << QByteArray("Who,Where\r\nAnn,x\r\n") << QStringLiteral("columns:name=Whom") << 1
+        << QStringLiteral("no column \"Whom\"; the columns are \"Who\", \"Where\"");
 }
 
 void TestConvertCsv::refusesMalformed()
 {
-    QFETCH(QString, text);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, header);
     QFETCH(int, line);
     QFETCH(QString, message);
-    const CsvRows parsed = parseCsvRows(text, Comma);
-    QVERIFY2(parsed.error.contains(message), qPrintable(parsed.error));
-    QCOMPARE(parsed.errorLine, line);
-    const ReadResult read = readCsv(text, {});
+    ImportOptions options;
+    if (header == QLatin1String("yes"))
+        options.csv.header = CsvHeader::Yes;
+    QString error;
+    if (header.startsWith(QLatin1String("columns:")))
+        options.csv.columns = parseColumnSpec(header.mid(8), error);
+    const ImportResult read = importBytes(text, QStringLiteral("in.csv"), options);
+    QVERIFY(!read.ok);
+    QVERIFY2(read.error.contains(message), qPrintable(read.error));
     QCOMPARE(read.errorLine, line);
-    QVERIFY(read.entries.empty());
+    QVERIFY(read.records.empty());
 }
 
 void TestConvertCsv::guessesDelimiter_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QChar>("expected");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<char>("expected");
 
-    QTest::newRow("commas") << QStringLiteral("a,b;c,d") << Comma;
-    QTest::newRow("semicolons") << QStringLiteral("a;b;c,d") << Semicolon;
-    QTest::newRow("none") << QStringLiteral("abc") << Comma;
-    QTest::newRow("quoted ones do not count")
-        << QStringLiteral("\"a,b,c\";d;e\r\nf,g,h,i") << Semicolon;
-    QTest::newRow("only the first row counts") << QStringLiteral("a,b\r\nc;d;e;f") << Comma;
+    QTest::newRow("commas") << QByteArray("a,b;c,d") << ',';
+    QTest::newRow("semicolons") << QByteArray("a;b;c,d") << ';';
+    QTest::newRow("none") << QByteArray("abc") << ',';
+    QTest::newRow("quoted ones do not count") << QByteArray("\"a,b,c\";d;e\r\nf,g,h,i") << ';';
+    QTest::newRow("only the first row counts") << QByteArray("a,b\r\nc;d;e;f") << ',';
 }
 
 void TestConvertCsv::guessesDelimiter()
 {
-    QFETCH(QString, text);
-    QFETCH(QChar, expected);
+    QFETCH(QByteArray, text);
+    QFETCH(char, expected);
     QCOMPARE(guessCsvDelimiter(text), expected);
-}
-
-void TestConvertCsv::readsContacts_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("header");
-    QTest::addColumn<QStringList>("first"); // name, address, phone, line of the first contact
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("notes"); // of the first contact
-
-    const QStringList ann = {QStringLiteral("Ann"), QStringLiteral("Main St"),
-                             QStringLiteral("555")};
-    QTest::newRow("own header") << QStringLiteral("Name,Address,Phone\r\nAnn,Main St,555\r\n")
-                                << int(CsvHeader::Auto) << (ann + QStringList{QStringLiteral("2")})
-                                << 1 << QStringList();
-    QTest::newRow("no header") << QStringLiteral("Ann,Main St,555\r\nBob,,\r\n")
-                               << int(CsvHeader::Auto) << (ann + QStringList{QStringLiteral("1")})
-                               << 2 << QStringList();
-    QTest::newRow("Russian header in another order, other columns skipped")
-        << QStringLiteral("Телефон;E-mail;ФИО;Адрес\r\n555;ann@x;Ann;Main St\r\n")
-        << int(CsvHeader::Auto) << (ann + QStringList{QStringLiteral("2")}) << 1 << QStringList();
-    QTest::newRow("header of unknown names, forced: columns in order")
-        << QStringLiteral("Who,Where,Number\r\nAnn,Main St,555\r\n") << int(CsvHeader::Yes)
-        << (ann + QStringList{QStringLiteral("2")}) << 1 << QStringList();
-    QTest::newRow("header refused: a contact named Name")
-        << QStringLiteral("Name,Address,Phone\r\n") << int(CsvHeader::No)
-        << QStringList{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Phone"),
-                       QStringLiteral("1")}
-        << 1 << QStringList();
-    QTest::newRow("short row: missing fields empty")
-        << QStringLiteral("Ann\r\n") << int(CsvHeader::Auto)
-        << QStringList{QStringLiteral("Ann"), QString(), QString(), QStringLiteral("1")} << 1
-        << QStringList();
-    QTest::newRow("extra fields without a header are noted")
-        << QStringLiteral("Ann,Main St,555,ann@x,,work\r\n") << int(CsvHeader::Auto)
-        << (ann + QStringList{QStringLiteral("1")}) << 1
-        << QStringList{QStringLiteral("2 fields after the telephone left out")};
-}
-
-void TestConvertCsv::readsContacts()
-{
-    QFETCH(QString, text);
-    QFETCH(int, header);
-    QFETCH(QStringList, first);
-    QFETCH(int, count);
-    QFETCH(QStringList, notes);
-    CsvOptions options;
-    options.header = static_cast<CsvHeader>(header);
-    const ReadResult read = readCsv(text, options);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(int(read.entries.size()), count);
-    const Entry &e = read.entries.front();
-    QCOMPARE((QStringList{e.name, e.address, e.phone, QString::number(e.line)}), first);
-    QCOMPARE(e.notes, notes);
-}
-
-void TestConvertCsv::noContactsIsAnError()
-{
-    for (const QString &text :
-         {QString(), QStringLiteral("\r\n\r\n"), QStringLiteral("Name,Address,Phone\r\n")}) {
-        const ReadResult read = readCsv(text, {});
-        QVERIFY2(!read.error.isEmpty(), qPrintable(text));
-        QVERIFY(read.entries.empty());
-    }
 }
 
 QTEST_APPLESS_MAIN(TestConvertCsv)

@@ -1,5 +1,7 @@
 #include "encoding.h"
+#include "importhelper.h"
 
+#include <QProcess>
 #include <QTest>
 
 namespace
@@ -23,9 +25,9 @@ private slots:
     void encodingNames();
     void encodesWithQuestionMarks();
 
-    void preparesInput_data();
-    void preparesInput();
-    void forcedUtf8RefusesOtherBytes();
+    void decidesByEvidence_data();
+    void decidesByEvidence();
+    void standardInputReadAgainOnlyWhenKept();
 };
 
 void TestConvertEncoding::findsBadUtf8_data()
@@ -84,51 +86,88 @@ void TestConvertEncoding::encodesWithQuestionMarks()
     QCOMPARE(windows1251().decode(bytes), std::optional<QString>(QStringLiteral("Ёж ?? ??")));
 }
 
-void TestConvertEncoding::preparesInput_data()
+void TestConvertEncoding::decidesByEvidence_data()
 {
     QTest::addColumn<QByteArray>("raw");
-    QTest::addColumn<QString>("forced"); // empty: told from the bytes
+    QTest::addColumn<QString>("forced"); // empty: decided by the importer
     QTest::addColumn<QString>("encoding");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("warnings");
 
-    const QString ivan = QStringLiteral("Иван,1");
-    QTest::newRow("UTF-8") << ivan.toUtf8() << QString() << QStringLiteral("utf-8") << ivan;
+    const QString ivan = QStringLiteral("Иван,1,2\n");
+    const QStringList ivanRecord = {QStringLiteral("Иван|1|2")};
+    QTest::newRow("UTF-8") << ivan.toUtf8() << QString() << QStringLiteral("UTF-8") << ivanRecord
+                           << QStringList();
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + ivan.toUtf8() << QString()
-                                         << QStringLiteral("utf-8") << ivan;
-    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE", 2) +
-                                     QByteArray(reinterpret_cast<const char *>(ivan.utf16()),
-                                                ivan.size() * 2)
-                              << QString() << QStringLiteral("utf-8") << ivan;
-    QTest::newRow("not UTF-8: the contact files' code page")
-        << QByteArray("\xC8\xE2\xE0\xED,1") << QString() << QStringLiteral("windows-1251") << ivan;
-    // ASCII is valid in both; the mark is the text's when another encoding is forced.
+                                         << QStringLiteral("UTF-8") << ivanRecord << QStringList();
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char *>(ivan.utf16()), ivan.size() * 2)
+        << QString() << QStringLiteral("UTF-8") << ivanRecord << QStringList();
+    QTest::newRow("plainly not UTF-8: the contact files' code page")
+        << QByteArray("\xC8\xE2\xE0\xED,1,2\n") << QString() << QStringLiteral("windows-1251")
+        << ivanRecord << QStringList();
+    // One stray byte before the Cyrillic names does not turn them into mojibake.
+    QTest::newRow("UTF-8 with a stray byte: read as UTF-8, the byte said with its line")
+        << QByteArray("Zo\xEB,,\n") + ivan.toUtf8() + ivan.toUtf8() << QString()
+        << QStringLiteral("UTF-8")
+        << QStringList{QStringLiteral("Zo?||"), ivanRecord[0], ivanRecord[0]}
+        << QStringList{QStringLiteral("1: Zo?: the byte 0xEB is not UTF-8; read as '?'")};
     QTest::newRow("forced code page")
-        << QByteArray("\xEF\xBB\xBF\xC8") << QStringLiteral("windows-1251")
-        << QStringLiteral("windows-1251") << QStringLiteral("п»їИ");
+        << QByteArray("\xC8\xE2\xE0\xED,1,2\n") << QStringLiteral("windows-1251")
+        << QStringLiteral("windows-1251") << ivanRecord << QStringList();
+    QTest::newRow("forced UTF-8: bad bytes said, never another encoding")
+        << QByteArray("\xC8\xE2\xE0\xED,1,2\n") << QStringLiteral("utf-8")
+        << QStringLiteral("UTF-8") << QStringList{QStringLiteral("????|1|2")}
+        << QStringList{
+               QStringLiteral("1: ????: 4 bytes are not UTF-8 (the first 0xC8); read as '?'")};
 }
 
-void TestConvertEncoding::preparesInput()
+void TestConvertEncoding::decidesByEvidence()
 {
     QFETCH(QByteArray, raw);
     QFETCH(QString, forced);
     QFETCH(QString, encoding);
-    QFETCH(QString, text);
-    const std::optional<TextEncoding> chosen =
-        forced.isEmpty() ? std::nullopt : TextEncoding::byName(forced);
-    const InputText in = prepareInput(raw, chosen, windows1251());
-    QCOMPARE(in.error, QString());
-    QVERIFY(in.encoding);
-    QCOMPARE(in.encoding->name(), encoding);
-    QCOMPARE(in.encoding->decode(in.bytes), std::optional<QString>(text));
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, warnings);
+    ImportOptions options;
+    if (!forced.isEmpty())
+        options.encoding = TextEncoding::byName(forced);
+    const ImportResult read = importBytes(raw, QStringLiteral("in.csv"), options);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.encoding, encoding);
+    QCOMPARE(recordTexts(read.records), records);
+    QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
-void TestConvertEncoding::forcedUtf8RefusesOtherBytes()
+void TestConvertEncoding::standardInputReadAgainOnlyWhenKept()
 {
-    const InputText in = prepareInput(QByteArray("Name\r\nAnn\nBob\rИван\r\n\xC8\xE2"),
-                                      TextEncoding::utf8(), windows1251());
-    QVERIFY(!in.encoding);
-    QVERIFY2(in.error.contains(QLatin1String("not valid UTF-8 (byte 0xC8)")), qPrintable(in.error));
-    QCOMPARE(in.errorLine, 5);
+    // A pipe cannot be read twice: its first bytes are kept so that a text found not to be UTF-8
+    // can be read again, and a longer one is refused with a way out.
+    for (const qsizetype size : {qsizetype(1000), InputBytes::KeptLimit + 1000}) {
+        QProcess cat;
+        cat.start(QStringLiteral("cat"));
+        QVERIFY(cat.waitForStarted());
+        QByteArray text = QByteArray("\xC8\xE2\xE0\xED,,\n");
+        text += QByteArray(size, 'a') + ",,\n";
+        cat.write(text);
+        cat.closeWriteChannel();
+        QVERIFY(cat.waitForReadyRead());
+        ImportOptions options;
+        static const auto page = CodePage::byName(QStringLiteral("windows-1251"));
+        options.page = page.get();
+        cat.setReadChannel(QProcess::StandardOutput);
+        QVERIFY(cat.isSequential());
+        const ImportResult read = importContacts(cat, QStringLiteral("in.csv"), options);
+        if (size < InputBytes::KeptLimit) {
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(read.encoding, QStringLiteral("windows-1251"));
+        } else {
+            QVERIFY(!read.ok);
+            QVERIFY2(read.error.contains(QLatin1String("--encoding")), qPrintable(read.error));
+        }
+        cat.waitForFinished();
+    }
 }
 
 QTEST_APPLESS_MAIN(TestConvertEncoding)

@@ -1,3 +1,4 @@
+#include "importhelper.h"
 #include "vcard.h"
 
 #include <QTest>
@@ -12,12 +13,12 @@ QByteArray folded(const QByteArray &line)
     return out;
 }
 
-ReadResult readUtf8(const QByteArray &bytes)
+ImportResult readCards(const QByteArray &bytes)
 {
-    return readVCards(bytes, TextEncoding::utf8());
+    return importBytes(bytes, QStringLiteral("in.vcf"));
 }
 
-const QStringList NoNotes;
+const QStringList NoWarnings;
 
 } // namespace
 
@@ -35,6 +36,8 @@ private slots:
     void writtenCardsReadBack_data();
     void writtenCardsReadBack();
     void writesCard();
+    void uidsStayTheSameAndTellEqualRecordsApart();
+    void readsAcrossBlocks();
 
     void readsCards_data();
     void readsCards();
@@ -130,119 +133,146 @@ void TestConvertVCard::writtenCardsReadBack_data()
 void TestConvertVCard::writtenCardsReadBack()
 {
     QFETCH(int, version);
-    const std::vector<Entry> entries = {
-        {QStringLiteral("Anna \"Annie\" Smith, Jr.; MD"),
-         QStringLiteral("12 Oak St, Apt 3\r\nSpringfield; IL \\ USA"),
-         QStringLiteral("+1,555;0100"),
-         0,
-         {}},
-        {QStringLiteral("Ёлкин Пётр"),
-         QString(QStringLiteral("ул. Ленина, д. 5\r\n")).repeated(10),
-         QStringLiteral("+7 (495) 123-45-67"),
-         0,
-         {}},
-        {QStringLiteral("Иванов Иван"), QString(), QString(), 0, {}},
+    // Blanks, commas, semicolons, quotes, backslashes and line breaks all come back as they were.
+    const QStringList records = {
+        QStringLiteral("Anna \"Annie\" Smith, Jr.; MD|12 Oak St, Apt 3\r\nSpringfield; IL \\ "
+                       "USA|+1,555;0100"),
+        QStringLiteral("Ёлкин Пётр|") + QStringLiteral("ул. Ленина, д. 5\r\n").repeated(5) +
+            QStringLiteral("|+7 (495) 123-45-67"),
+        QStringLiteral(" \t|\r\n| "),
+        QStringLiteral("Иванов Иван||"),
     };
     QByteArray out;
-    for (const Entry &e : entries)
-        appendVCard(out, e.name, e.address, e.phone, static_cast<VCardVersion>(version));
-    const ReadResult read = readUtf8(out);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(read.entries.size(), entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        QCOMPARE(read.entries[i].name, entries[i].name);
-        QCOMPARE(read.entries[i].address, entries[i].address);
-        QCOMPARE(read.entries[i].phone, entries[i].phone);
-        QCOMPARE(read.entries[i].notes, NoNotes);
+    VCardIds ids;
+    for (const QString &record : records) {
+        const QStringList f = record.split(u'|');
+        appendVCard(out, f[0], f[1], f[2], static_cast<VCardVersion>(version),
+                    ids.next(f[0], f[1], f[2]));
     }
+    const ImportResult read = readCards(out);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QStringList expected = records;
+    expected[2] = QStringLiteral(" \t|\r\n|"); // the telephone's trailing space is padding
+    QCOMPARE(recordTexts(read.records), expected);
+    QCOMPARE(warningTexts(read.warnings), NoWarnings);
 }
 
 void TestConvertVCard::writesCard()
 {
     QByteArray out;
-    appendVCard(out, u"Smith, Ann", u"1 Main St\r\nSpringfield", u"555", VCardVersion::V4);
-    QCOMPARE(out, QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Smith\\, Ann\r\n"
-                             "N:Smith\\, Ann;;;;\r\nADR:;;1 Main St\\nSpringfield;;;;\r\n"
-                             "TEL:555\r\nEND:VCARD\r\n"));
+    const QUuid uid(QStringLiteral("{01234567-89ab-5def-8123-456789abcdef}"));
+    appendVCard(out, u"Smith, Ann", u"1 Main St\r\nSpringfield", u"555", VCardVersion::V4, uid);
+    QCOMPARE(out,
+             QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Velmarin//velmarin-convert//EN"
+                        "\r\nUID:urn:uuid:01234567-89ab-5def-8123-456789abcdef\r\n"
+                        "FN:Smith\\, Ann\r\nN:Smith\\, Ann;;;;\r\n"
+                        "ADR:;;1 Main St\\nSpringfield;;;;\r\nTEL:555\r\nEND:VCARD\r\n"));
     out.clear();
-    appendVCard(out, u"Ann", {}, {}, VCardVersion::V3);
-    QCOMPARE(out, QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nN:Ann;;;;\r\nEND:VCARD\r\n"));
+    appendVCard(out, u"Ann", {}, {}, VCardVersion::V3, uid);
+    QVERIFY(out.endsWith("\r\nFN:Ann\r\nN:Ann;;;;\r\nEND:VCARD\r\n"));
+}
+
+void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
+{
+    auto uids = [] {
+        VCardIds ids;
+        return QList<QUuid>{ids.next(u"Ann", u"", u"1"), ids.next(u"Ann", u"", u"1"),
+                            ids.next(u"Ann", u"1", u""), ids.next(u"Bob", u"", u"")};
+    };
+    const QList<QUuid> first = uids();
+    QCOMPARE(uids(), first); // the same list gives the same UIDs each time
+    for (const QUuid &uid : first) {
+        QCOMPARE(first.count(uid), 1);
+        QCOMPARE(uid.version(), QUuid::Sha1);
+    }
+}
+
+void TestConvertVCard::readsAcrossBlocks()
+{
+    // Enough cards that folded lines, escapes and characters of two bytes straddle the blocks
+    // the input is read in.
+    QByteArray out;
+    QStringList expected;
+    VCardIds ids;
+    for (int k = 0; out.size() < 3 * InputBytes::BlockSize; ++k) {
+        const QString name = QStringLiteral("Кузнецова; Анна %1").arg(k);
+        const QString address =
+            QStringLiteral("ул. Мира, %1, подъезд 3, этаж 4, домофон 12К\r\nг. Казань").arg(k);
+        const QString phone = QStringLiteral("+7 843 %1").arg(k);
+        appendVCard(out, name, address, phone, VCardVersion::V3, ids.next(name, address, phone));
+        expected.append(name + u'|' + address + u'|' + phone);
+    }
+    const ImportResult read = readCards(out);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), expected);
+    QCOMPARE(warningTexts(read.warnings), NoWarnings);
 }
 
 void TestConvertVCard::readsCards_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QStringList>("first"); // name, address, phone, line
-    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("record"); // name|address|telephone
+    QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("3.0, folded, escaped, LF line ends")
         << QByteArray("\nBEGIN:VCARD\nVERSION:3.0\nFN:Smith\\, Ann\\; J\n r.\n"
                       "ADR;TYPE=home:;;1 Main St\\n\n\tSpringfield;;;;\nEND:VCARD\n")
-        << QStringList{QStringLiteral("Smith, Ann; Jr."),
-                       QStringLiteral("1 Main St\r\nSpringfield"), QString(), QStringLiteral("2")}
-        << NoNotes;
+        << QStringLiteral("Smith, Ann; Jr.|1 Main St\r\nSpringfield|") << NoWarnings;
     // As phones wrote them: the text in windows-1251, quoted-printable with soft line breaks.
-    QTest::newRow("2.1, quoted-printable, CHARSET, soft line break")
+    QTest::newRow("2.1, quoted-printable, CHARSET, soft line break, CELL and PREF")
         << QByteArray(
                "BEGIN:VCARD\r\nVERSION:2.1\r\n"
                "N;CHARSET=WINDOWS-1251;ENCODING=QUOTED-PRINTABLE:=C8=E2=E0=ED=EE=E2;=C8=E2=E0="
                "ED\r\n"
                "ADR;HOME;CHARSET=windows-1251;QUOTED-PRINTABLE:;;=F3=EB. =CB=E5=ED=E8=ED=E0 5=\r\n"
                "=0D=0A=EA=E2. 1;=CC=EE=F1=EA=E2=E0;;101000;\r\n"
-               "TEL;CELL:+7 900 000-00-00\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Иван Иванов"),
-                       QStringLiteral("ул. Ленина 5\r\nкв. 1\r\nМосква, 101000"),
-                       QStringLiteral("+7 900 000-00-00"), QStringLiteral("1")}
-        << NoNotes;
-    QTest::newRow("2.1, UTF-8 quoted-printable, grouped property")
+               "TEL;HOME:+7 495 000-00-00\r\nTEL;CELL:+7 900 000-00-00\r\nEND:VCARD\r\n")
+        << QStringLiteral("Иван Иванов|ул. Ленина 5\r\nкв. 1\r\nМосква, 101000|+7 900 000-00-00")
+        << QStringList{QStringLiteral("1: Иван Иванов: 2 telephone numbers: 1 kept, 1 left out")};
+    QTest::newRow("the preferred number and address win, in each version's way")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nTEL;TYPE=cell:1\r\n"
+                      "TEL;TYPE=work;PREF=1:2\r\nADR;TYPE=home:;;A;;;;\r\n"
+                      "ADR;TYPE=work,pref:;;B;;;;\r\nEND:VCARD\r\n")
+        << QStringLiteral("Ann|B|2")
+        << QStringList{QStringLiteral("1: Ann: 2 telephone numbers: 1 kept, 1 left out"),
+                       QStringLiteral("1: Ann: 2 addresses: 1 kept, 1 left out")};
+    QTest::newRow("3.0 TYPE=pref, after a mobile")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=CELL:1\r\n"
+                      "TEL;TYPE=HOME,PREF:2\r\nEND:VCARD\r\n")
+        << QStringLiteral("Ann||2")
+        << QStringList{QStringLiteral("1: Ann: 2 telephone numbers: 1 kept, 1 left out")};
+    QTest::newRow("2.1 UTF-8 quoted-printable, grouped property")
         << QByteArray(
                "BEGIN:VCARD\r\nVERSION:2.1\r\n"
                "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=81=D0=BB=D0=BA=D0=B8=D0=BD\r\n"
                "item1.TEL;type=CELL:555\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Ёлкин"), QString(), QStringLiteral("555"),
-                       QStringLiteral("1")}
-        << NoNotes;
+        << QStringLiteral("Ёлкин||555") << NoWarnings;
     QTest::newRow("4.0, name from N, tel: URI")
         << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Stevenson;John;Philip;Dr.;Jr.\r\n"
                       "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-555-555-5555\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Dr. John Philip Stevenson Jr."), QString(),
-                       QStringLiteral("+1-555-555-5555"), QStringLiteral("1")}
-        << NoNotes;
+        << QStringLiteral("Dr. John Philip Stevenson Jr.||+1-555-555-5555") << NoWarnings;
     QTest::newRow("name from ORG, base64 value")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\r\nORG:Acme;Sales\r\n"
                       "TEL;ENCODING=b:KzEgNTU1\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Acme"), QString(), QStringLiteral("+1 555"),
-                       QStringLiteral("1")}
-        << NoNotes;
-    QTest::newRow("several TEL and ADR: the first, said")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL:1\r\nADR:;;A;;;;\r\n"
-                      "TEL:2\r\nTEL:3\r\nADR:;;B;;;;\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Ann"), QStringLiteral("A"), QStringLiteral("1"),
-                       QStringLiteral("1")}
-        << QStringList{QStringLiteral("3 telephone numbers, only the first kept"),
-                       QStringLiteral("2 addresses, only the first kept")};
-    QTest::newRow("a card inside a card is skipped")
+        << QStringLiteral("Acme||+1 555") << NoWarnings;
+    QTest::newRow("a card inside a card is skipped; a group is left out")
         << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nAGENT:\r\nBEGIN:VCARD\r\n"
-                      "FN:Bob\r\nTEL:2\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n")
-        << QStringList{QStringLiteral("Ann"), QString(), QStringLiteral("1"), QStringLiteral("1")}
-        << NoNotes;
-    QTest::newRow("nothing to take is said")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:a@b\r\nEND:VCARD\r\n")
-        << QStringList{QString(), QString(), QString(), QStringLiteral("1")}
-        << QStringList{QStringLiteral("the card has no name, address or telephone")};
+                      "FN:Bob\r\nTEL:2\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Friends\r\nEND:VCARD\r\n")
+        << QStringLiteral("Ann||1")
+        << QStringList{
+               QStringLiteral("11: Friends: a group (KIND:group), not a contact: left out")};
 }
 
 void TestConvertVCard::readsCards()
 {
     QFETCH(QByteArray, input);
-    QFETCH(QStringList, first);
-    QFETCH(QStringList, notes);
-    const ReadResult read = readUtf8(input);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(read.entries.size(), std::size_t(1));
-    const Entry &e = read.entries.front();
-    QCOMPARE((QStringList{e.name, e.address, e.phone, QString::number(e.line)}), first);
-    QCOMPARE(e.notes, notes);
+    QFETCH(QString, record);
+    QFETCH(QStringList, warnings);
+    const ImportResult read = readCards(input);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records), QStringList{record});
+    QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
 void TestConvertVCard::refusesMalformed_data()
@@ -269,6 +299,9 @@ void TestConvertVCard::refusesMalformed_data()
         << card +
                "BEGIN:VCARD\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C8=E2\r\nEND:VCARD\r\n"
         << 5 << QStringLiteral("not valid UTF-8");
+    QTest::newRow("a group and nothing else")
+        << QByteArray("BEGIN:VCARD\r\nKIND:group\r\nFN:G\r\nEND:VCARD\r\n") << 0
+        << QStringLiteral("no contacts");
     QTest::newRow("empty input") << QByteArray("\r\n") << 0 << QStringLiteral("no vCard");
 }
 
@@ -277,10 +310,11 @@ void TestConvertVCard::refusesMalformed()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     QFETCH(QString, message);
-    const ReadResult read = readUtf8(input);
+    const ImportResult read = readCards(input);
+    QVERIFY(!read.ok);
     QVERIFY2(read.error.contains(message), qPrintable(read.error));
     QCOMPARE(read.errorLine, line);
-    QVERIFY(read.entries.empty());
+    QVERIFY(read.records.empty());
 }
 
 QTEST_APPLESS_MAIN(TestConvertVCard)

@@ -320,19 +320,30 @@ void TestContactFile::damagedFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("reason"); // a part of the reason a failed load gives
 
-    QTest::newRow("empty") << QByteArray() << false << 0;
-    QTest::newRow("1 byte") << QByteArray(1, '\0') << false << 0;
-    QTest::newRow("header only") << header(0) << false << 0;
-    QTest::newRow("FF FF") << image(-1, 1) << false << 0;
-    QTest::newRow("7F FF") << QByteArray("\x7F\xFF") + image(0, 1).mid(2) << false << 0;
-    QTest::newRow("FF 7F, every record present") << image(MaxRecords, MaxRecords + 1) << false << 0;
-    QTest::newRow("one byte short") << image(0, 1).chopped(1) << false << 0;
-    QTest::newRow("promises 3, holds 2") << image(2, 2) << false << 0;
-    QTest::newRow("promises 3, holds 2 and a half") << image(2, 2, RecordBytes / 2) << false << 0;
-    QTest::newRow("exact") << image(1, 2) << true << 2;
-    QTest::newRow("trailing bytes") << image(0, 1, 5) << true << 1;
-    QTest::newRow("a whole record more") << image(1, 3) << true << 2;
+    const QString tooShort = QStringLiteral("too short");
+    QTest::newRow("empty") << QByteArray() << false << 0 << tooShort;
+    QTest::newRow("1 byte") << QByteArray(1, '\0') << false << 0 << tooShort;
+    QTest::newRow("header only") << header(0) << false << 0
+                                 << QStringLiteral("promises 1 records (272 bytes), and it ends "
+                                                   "after 2");
+    QTest::newRow("FF FF") << image(-1, 1) << false << 0
+                           << QStringLiteral("negative last index (-1)");
+    QTest::newRow("7F FF") << QByteArray("\x7F\xFF") + image(0, 1).mid(2) << false << 0
+                           << QStringLiteral("negative last index (-129)");
+    QTest::newRow("FF 7F, every record present")
+        << image(MaxRecords, MaxRecords + 1) << false << 0
+        << QStringLiteral("promises 32768 records, more than a list can hold (32767)");
+    QTest::newRow("one byte short")
+        << image(0, 1).chopped(1) << false << 0 << QStringLiteral("ends after 271");
+    QTest::newRow("promises 3, holds 2")
+        << image(2, 2) << false << 0 << QStringLiteral("promises 3 records (812 bytes)");
+    QTest::newRow("promises 3, holds 2 and a half")
+        << image(2, 2, RecordBytes / 2) << false << 0 << QStringLiteral("ends after 677");
+    QTest::newRow("exact") << image(1, 2) << true << 2 << QString();
+    QTest::newRow("trailing bytes") << image(0, 1, 5) << true << 1 << QString();
+    QTest::newRow("a whole record more") << image(1, 3) << true << 2 << QString();
 }
 
 void TestContactFile::damagedFiles()
@@ -340,6 +351,7 @@ void TestContactFile::damagedFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loads);
     QFETCH(int, records);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("damaged.vmr"));
@@ -352,6 +364,8 @@ void TestContactFile::damagedFiles()
     const LoadResult loaded = readContactFile(path);
     QCOMPARE(loaded.status, loads ? LoadStatus::Loaded : LoadStatus::Failed);
     QCOMPARE(int(loaded.contacts.size()), records);
+    QVERIFY2(reason.isEmpty() ? loaded.reason.isEmpty() : loaded.reason.contains(reason),
+             qPrintable(loaded.reason));
     if (loads) {
         QCOMPARE(int(loaded.lastIndex), records - 1);
         QCOMPARE(fieldText(loaded.contacts.back().Phone), QString(PhoneWidth, QLatin1Char('x')));

@@ -4,12 +4,55 @@
 #include <QStringList>
 #include <QTest>
 
+#include <random>
+
 namespace
 {
 
 QString padded(const QString &text, int width)
 {
     return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+// What placeAddedRecords promises, done the slow way: the added records taken off, then put back
+// from the last to the first, each where InsertPosition puts its name less trailing spaces.
+ContactList placedOneByOne(ContactList list, std::size_t firstAdded, std::vector<int> &placed)
+{
+    const ContactList added(list.begin() + static_cast<std::ptrdiff_t>(firstAdded), list.end());
+    list.resize(firstAdded);
+    std::vector<int> ids; // which added record stands at each place, -1 for an old one
+    ids.assign(firstAdded, -1);
+    for (std::size_t k = added.size(); k-- > 0;) {
+        QString name = fieldText(added[k].Name);
+        while (name.endsWith(u' '))
+            name.chop(1);
+        const int16_t at = InsertPosition(list, name);
+        list.emplace_back();
+        OpenGap(list, at);
+        list[static_cast<std::size_t>(at)] = added[k];
+        ids.insert(ids.begin() + at, static_cast<int>(k));
+    }
+    placed.assign(added.size(), -1);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] >= 0)
+            placed[static_cast<std::size_t>(ids[i])] = static_cast<int>(i);
+    }
+    return list;
+}
+
+void comparePlacement(const QStringList &old, const QStringList &added)
+{
+    // Each record's address tells where it came from, so equal names are told apart.
+    ContactList list(static_cast<std::size_t>(old.size() + added.size()));
+    for (qsizetype i = 0; i < old.size() + added.size(); ++i)
+        SetContact(list, i < old.size() ? old[i] : added[i - old.size()], QString::number(i),
+                   QString(), static_cast<int16_t>(i));
+    std::vector<int> expectedPlaces;
+    const ContactList expected =
+        placedOneByOne(list, static_cast<std::size_t>(old.size()), expectedPlaces);
+    const std::vector<int> places = placeAddedRecords(list, static_cast<std::size_t>(old.size()));
+    QCOMPARE(describe(list), describe(expected));
+    QCOMPARE(places, expectedPlaces);
 }
 
 } // namespace
@@ -41,6 +84,10 @@ private slots:
 
     void wrongIndicesTouchNothing_data();
     void wrongIndicesTouchNothing();
+
+    void placeAddedRecordsAsAddDoes_data();
+    void placeAddedRecordsAsAddDoes();
+    void placeAddedRecordsOnRandomNames();
 };
 
 void TestRecordList::storingPadsAndCuts()
@@ -392,6 +439,86 @@ void TestRecordList::wrongIndicesTouchNothing()
     }
     QCOMPARE(describe(list), before);
 #endif
+}
+
+void TestRecordList::placeAddedRecordsAsAddDoes_data()
+{
+    QTest::addColumn<QStringList>("old");
+    QTest::addColumn<QStringList>("added");
+
+    const QString full = QStringLiteral("Abcdefghij").repeated(5);
+    const QString tab = QStringLiteral("A\t");
+    const QStringList sorted = {QStringLiteral("Ann"), QStringLiteral("bob"),
+                                QStringLiteral("Carl")};
+    QTest::newRow("into an empty list, letter case and equal names")
+        << QStringList()
+        << QStringList{QStringLiteral("bob"), QStringLiteral("Ann"), QStringLiteral("BOB"),
+                       QStringLiteral("ann"), QStringLiteral("Bob"), QString()};
+    QTest::newRow("equal names go before the old ones")
+        << sorted
+        << QStringList{QStringLiteral("BOB"), QStringLiteral("ann"), QStringLiteral("Dave"),
+                       QStringLiteral("Bob")};
+    QTest::newRow("names that fill the field go after equal ones")
+        << QStringList{full, full.toLower()}
+        << QStringList{full.toUpper(), full, QStringLiteral("Abc"), full.left(49), full};
+    QTest::newRow("codes, not the alphabet: full-width letters, Cyrillic, digits")
+        << QStringList{QStringLiteral("9 nine"), QStringLiteral("Zed")}
+        << QStringList{QStringLiteral("ＡＢＣ"), QStringLiteral("ａｂｃ"), QStringLiteral("Анна"),
+                       QStringLiteral("Ёлка"),   QStringLiteral(" lead"),  QStringLiteral("ёж")};
+    // Below the space InsertPosition's order is no sort order: "A" goes before "A<tab>" and
+    // "A<tab>" before "A".
+    QTest::newRow("control characters")
+        << QStringList{tab, QStringLiteral("A")}
+        << QStringList{QStringLiteral("A"), tab, QStringLiteral("\x01z"), tab};
+    QTest::newRow("an old list out of order")
+        << QStringList{QStringLiteral("Zoe"), QStringLiteral("Ann"), QStringLiteral("Mia")}
+        << QStringList{QStringLiteral("Bob"), QStringLiteral("Zz"), QStringLiteral("Aa")};
+    QStringList descending;
+    for (int i = 40; i-- > 0;)
+        descending << QStringLiteral("\x01") + QString(49, QChar(0xFF21 + i % 26));
+    QTest::newRow("descending full-width names that start with a control character")
+        << QStringList() << descending;
+}
+
+void TestRecordList::placeAddedRecordsAsAddDoes()
+{
+    QFETCH(QStringList, old);
+    QFETCH(QStringList, added);
+    comparePlacement(old, added);
+}
+
+void TestRecordList::placeAddedRecordsOnRandomNames()
+{
+    // Few letters in both cases, a control character and names that fill the field: many
+    // equal names, and old lists both in name order (as the program keeps them) and not.
+    std::mt19937 random(12);
+    const QString letters = QStringLiteral("aAbBяЯ \t");
+    auto name = [&](int lettersUsed) {
+        const int length = random() % 5 == 0 ? NameWidth : 1 + int(random() % 3);
+        QString text;
+        for (int k = 0; k < length; ++k)
+            text.append(letters[int(random() % unsigned(lettersUsed))]);
+        return text;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const int lettersUsed = round % 2 == 0 ? 7 : 8; // without or with the tab
+        QStringList old;
+        for (int i = int(random() % 30); i > 0; --i)
+            old << name(lettersUsed);
+        if (round % 3 != 0) {
+            ContactList sortedOld(static_cast<std::size_t>(old.size()));
+            for (qsizetype i = 0; i < old.size(); ++i)
+                SetContact(sortedOld, old[i], QString(), QString(), static_cast<int16_t>(i));
+            placeAddedRecords(sortedOld, 0);
+            old.clear();
+            for (const Contact &c : sortedOld)
+                old << fieldText(c.Name);
+        }
+        QStringList added;
+        for (int i = int(random() % 30); i > 0; --i)
+            added << name(lettersUsed);
+        comparePlacement(old, added);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

@@ -42,6 +42,23 @@ int sequenceLength(unsigned char lead, unsigned char &low, unsigned char &high)
     return 0;
 }
 
+// The length of the well-formed sequence at p[i] (1 for ASCII), or 0 when there is none.
+int sequenceAt(const unsigned char *p, qsizetype i, qsizetype size)
+{
+    if (p[i] < 0x80)
+        return 1;
+    unsigned char low = 0;
+    unsigned char high = 0;
+    const int length = sequenceLength(p[i], low, high);
+    if (length == 0 || i + length > size || p[i + 1] < low || p[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
 
 TextEncoding TextEncoding::utf8(bool bom)
@@ -166,78 +183,50 @@ char *writeUtf8(char *out, QStringView text)
 qsizetype firstBadUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        unsigned char low = 0;
-        unsigned char high = 0;
-        const int length = sequenceLength(p[i], low, high);
-        if (length == 0 || i + length > size || p[i + 1] < low || p[i + 1] > high)
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = sequenceAt(p, i, bytes.size());
+        if (length == 0)
             return i;
-        for (int k = 2; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-        }
         i += length;
     }
     return -1;
 }
 
-int lineOfOffset(QByteArrayView bytes, qsizetype offset)
+QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
+                            unsigned char &firstBad)
 {
-    int line = 1;
-    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
+    bad = 0;
+    // Qt's own decoder first: it puts U+FFFD for what is not UTF-8, and only a text that then
+    // holds one (rare, and also when the text itself has it) is read again byte by byte. As
+    // evidence, a well-formed text counts the bytes it is shorter by in units: one for each
+    // sequence of two bytes (Cyrillic), two for each longer one.
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar(QChar::ReplacementCharacter))) {
+        evidence.sequences += bytes.size() - text.size();
+        return text;
     }
-    return line;
-}
-
-InputText prepareInput(QByteArray raw, const std::optional<TextEncoding> &forced,
-                       const TextEncoding &fallback)
-{
-    InputText in;
-    const bool utf8Bom = raw.startsWith("\xEF\xBB\xBF");
-    if (forced) {
-        in.encoding = forced;
-        if (forced->isUtf8() && utf8Bom)
-            raw.remove(0, 3);
-    } else if (utf8Bom) {
-        raw.remove(0, 3);
-        in.encoding = TextEncoding::utf8();
-    } else if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(raw.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                          : QStringConverter::Utf16BE);
-        const QString text = decoder.decode(raw);
-        if (decoder.hasError() || raw.size() % 2 != 0) {
-            in.error = QStringLiteral("the text is not valid UTF-16");
-            return in;
+    text.clear();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
+    qsizetype i = 0;
+    while (i < size) {
+        if (const int length = sequenceAt(p, i, size)) {
+            evidence.sequences += length > 1;
+            i += length;
+            continue;
         }
-        raw = text.toUtf8();
-        in.encoding = TextEncoding::utf8();
-    } else {
-        in.encoding = firstBadUtf8(raw) < 0 ? TextEncoding::utf8() : fallback;
+        if (bad++ == 0)
+            firstBad = p[i];
+        ++evidence.badBytes;
+        text += QString::fromUtf8(bytes.sliced(goodFrom, i - goodFrom));
+        text += u'?';
+        goodFrom = ++i;
     }
-    if (in.encoding->isUtf8()) {
-        const qsizetype bad = firstBadUtf8(raw);
-        if (bad >= 0) {
-            in.encoding.reset();
-            const auto byte = static_cast<unsigned char>(raw[bad]);
-            in.error = QStringLiteral("the text is not valid UTF-8 (byte %1); name its encoding "
-                                      "with --encoding")
-                           .arg(QStringLiteral("0x") +
-                                QString::number(byte, 16).toUpper().rightJustified(2, u'0'));
-            in.errorLine = lineOfOffset(raw, bad);
-            return in;
-        }
-    }
-    in.bytes = std::move(raw);
-    return in;
+    if (bad == 0)
+        return QString::fromUtf8(bytes);
+    text += QString::fromUtf8(bytes.sliced(goodFrom));
+    return text;
 }
 
 std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known)

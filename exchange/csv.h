@@ -1,10 +1,11 @@
 #pragma once
 
+#include "csvlayout.h"
 #include "encoding.h"
 #include "entry.h"
+#include "input.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <initializer_list>
@@ -25,30 +26,22 @@ inline void appendCsvRow(QByteArray &out, std::initializer_list<QStringView> fie
     appendCsvRow(out, fields.begin(), fields.end(), delimiter, encoding, missing);
 }
 
-struct CsvRow {
-    int line = 0; // where the row starts
-    QStringList fields;
-};
-struct CsvRows {
-    std::vector<CsvRow> rows;
-    QString error;
-    int errorLine = 0;
-};
-// Rows of the text. CR LF, LF and a lone CR end a row; inside quotes each of them becomes CR LF.
-// Empty lines are no rows.
-CsvRows parseCsvRows(QStringView text, QChar delimiter);
-
 // The delimiter of the first row: a semicolon when it holds more of them outside quotes than
 // commas, otherwise a comma.
-QChar guessCsvDelimiter(QStringView text);
+char guessCsvDelimiter(QByteArrayView head);
 
 enum class CsvHeader { Auto, Yes, No };
 struct CsvOptions {
-    std::optional<QChar> delimiter; // guessed when not given
+    std::optional<char> delimiter; // guessed when not given
     CsvHeader header = CsvHeader::Auto;
+    std::optional<ColumnSpec> columns;
+    NameOrder nameOrder = NameOrder::GivenFirst;
 };
 
-// The contacts of a CSV text. A header row (told by its column names, in English or Russian)
-// picks the name, address and telephone columns and the others are skipped; without one the
-// first three columns are taken in that order and anything further is noted per contact.
-ReadResult readCsv(QStringView text, const CsvOptions &options);
+// Reads the contacts of a CSV text, handing each to `sink` as soon as its row is read. CR LF, LF
+// and a lone CR end a row; inside quotes each of them becomes CR LF; empty lines are no rows.
+// A first row is a header when it names a column that gives the name (see CsvLayout), or when
+// options.header says so; otherwise the first three columns are the name, address and
+// telephone. Columns a header names that held text but are not used are said in one warning.
+std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const CsvOptions &options,
+                                 EntrySink &sink, std::vector<Warning> &warnings);

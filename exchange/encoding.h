@@ -47,21 +47,20 @@ char *writeUtf8(char *p, QStringView text);
 // The offset of the first byte that is not part of a well-formed UTF-8 sequence, or -1.
 qsizetype firstBadUtf8(QByteArrayView bytes);
 
-// The 1-based line on which the byte at `offset` stands; CR LF, LF and a lone CR each end a line.
-int lineOfOffset(QByteArrayView bytes, qsizetype offset);
-
-// A whole input file, ready for a reader that works on ASCII structure: its bytes without a byte
-// order mark, in an encoding that keeps ASCII as it is. The encoding is the forced one when
-// given; otherwise a byte order mark decides (UTF-8, or UTF-16 which is turned into UTF-8), then
-// valid UTF-8 is taken as UTF-8, and anything else as `fallback`.
-struct InputText {
-    QByteArray bytes;
-    std::optional<TextEncoding> encoding; // none when error is set
-    QString error;
-    int errorLine = 0;
+// What a text has shown of its encoding: well-formed UTF-8 sequences of two bytes or more, and
+// bytes that are not part of one. A text in a single-byte code page shows almost nothing but the
+// latter (windows-1251 letters seldom happen to form a sequence); a UTF-8 text with a stray byte
+// shows far more of the former.
+struct Utf8Evidence {
+    qint64 sequences = 0;
+    qint64 badBytes = 0;
+    bool plainlyNotUtf8() const { return badBytes > sequences; }
 };
-InputText prepareInput(QByteArray raw, const std::optional<TextEncoding> &forced,
-                       const TextEncoding &fallback);
+
+// The bytes as UTF-8, each byte that is not part of a well-formed sequence read as '?'. Adds what
+// they show to `evidence`; `bad` gets the number of such bytes and `firstBad` the first of them.
+QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
+                            unsigned char &firstBad);
 
 // Bytes in a character set that a vCard names (CHARSET=...). Nothing when the name is unknown
 // or the bytes are not valid in it; `known` tells the two apart.

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <QStringDecoder>
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+// The bytes of an input file for the readers, a block at a time, so that any file costs the same
+// bounded memory: never the whole file, never a mapping. A byte order mark is taken off and told
+// (UTF-16 is turned into UTF-8 on the way, so the readers always meet ASCII structure). The input
+// can be read again from its start: a file by seeking, anything else (standard input, a pipe, a
+// device) from a copy of its first KeptLimit bytes, and not at all when it was longer.
+class InputBytes
+{
+public:
+    static constexpr qsizetype BlockSize = 1 << 16;
+    static constexpr qsizetype KeptLimit = 16 << 20;
+
+    enum class Mark { None, Utf8, Utf16 };
+
+    explicit InputBytes(QIODevice &device);
+
+    // The next byte (0 to 255), or -1 at the end of the input or when reading failed.
+    int get() { return at_ < end_ ? *at_++ : refill(); }
+    int peek()
+    {
+        if (at_ < end_)
+            return *at_;
+        const int c = refill();
+        if (c >= 0)
+            --at_;
+        return c;
+    }
+    // The bytes from here up to the first one that `stops` marks or the end of what is read in,
+    // taken. Empty when the next byte is one that stops, or at the end of the input.
+    QByteArrayView takeUntil(const std::array<bool, 256> &stops)
+    {
+        if (at_ == end_ && peek() < 0)
+            return {};
+        const unsigned char *from = at_;
+        while (at_ < end_ && !stops[*at_])
+            ++at_;
+        return QByteArrayView(from, at_ - from);
+    }
+
+    // The same up to the next CR or LF, found by memchr: lines are most of what is read.
+    QByteArrayView takeUntilLineEnd()
+    {
+        if (at_ == end_ && peek() < 0)
+            return {};
+        const unsigned char *from = at_;
+        const auto size = static_cast<std::size_t>(end_ - at_);
+        const void *lf = std::memchr(at_, '\n', size);
+        const void *cr = std::memchr(
+            at_, '\r',
+            lf ? static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - at_) : size);
+        const void *stop = cr ? cr : lf;
+        at_ = stop ? static_cast<const unsigned char *>(stop) : end_;
+        return QByteArrayView(from, at_ - from);
+    }
+
+    // How many bytes have been taken since the start (after any conversion from UTF-16).
+    qint64 taken() const { return base_ + (at_ - block_); }
+
+    Mark mark() const { return mark_; }
+    // The first bytes of the input, up to `size` of them, without taking them.
+    QByteArray head(qsizetype size);
+
+    // Starts again from the first byte after the mark; false when the input cannot be read again.
+    bool restart();
+
+    // The reason when reading failed; empty otherwise.
+    QString error() const { return error_; }
+
+private:
+    int refill();
+    qint64 readRaw(char *into, qint64 size);
+
+    QIODevice &device_;
+    QByteArray buffer_;
+    const unsigned char *block_ = nullptr;
+    const unsigned char *at_ = nullptr;
+    const unsigned char *end_ = nullptr;
+    qint64 base_ = 0;
+    Mark mark_ = Mark::None;
+    std::optional<QStringDecoder> utf16_;
+    bool utf16LittleEndian_ = true;
+    QByteArray kept_;         // a sequential device's first bytes, for restart()
+    qsizetype replayed_ = -1; // where a restart reads in kept_; -1 when reading the device
+    bool keptAll_ = true;
+    bool ended_ = false;
+    QString error_;
+};
+
+// A table of the bytes that stop InputBytes::takeUntil.
+std::array<bool, 256> stopBytes(std::initializer_list<char> bytes);

@@ -1,0 +1,166 @@
+#include "listbuild.h"
+
+#include "recordlist.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace
+{
+
+QString withoutTrailingSpaces(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.left(end);
+}
+
+// CR LF, a lone LF and a lone CR all become CR LF, the line break that the program stores.
+QString withCrLf(const QString &text)
+{
+    // Most texts have no line break, or only CR LF already: those stay as they are.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    bool asIs = true;
+    for (qsizetype i = 0; asIs && i < text.size(); ++i) {
+        if (text[i] == u'\r')
+            asIs = i + 1 < text.size() && text[i + 1] == u'\n' && (++i, true);
+        else if (text[i] == u'\n')
+            asIs = false;
+    }
+    if (asIs)
+        return text;
+    QString out(2 * text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            *o++ = c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        *o++ = u'\r';
+        *o++ = u'\n';
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+// The characters of `text` that `page` lacks become '?' (one for a character beyond 16 bits);
+// each one is added to `missing` once.
+QString inCodePage(const QString &text, const CodePage &page, QString &missing)
+{
+    bool lossless = true;
+    for (const QChar c : text) {
+        bool lossy = false;
+        page.toByte(c.unicode(), lossy);
+        if (lossy) {
+            lossless = false;
+            break;
+        }
+    }
+    if (lossless)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        bool lossy = false;
+        page.toByte(unit, lossy);
+        if (!lossy) {
+            out.append(text[i]);
+            continue;
+        }
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            length = 2;
+        const QString character = text.mid(i, length);
+        if (!missing.contains(character))
+            missing.append(character);
+        out.append(u'?');
+        i += length - 1;
+    }
+    return out;
+}
+
+} // namespace
+
+Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
+{
+    const QString name = withoutTrailingSpaces(withCrLf(e.name));
+    const QString shown = shortenedName(name);
+    auto note = [&](const QString &text) { warnings.push_back({e.line, shown, text}); };
+    for (const QString &text : e.notes)
+        note(text);
+
+    QString missing;
+    struct Field {
+        QString text;
+        qint64 length; // in the input, when longer than the text
+        int width;
+        const char *what;
+    };
+    const Field fields[] = {
+        {inCodePage(name, page, missing), e.nameLength, NameWidth, "name"},
+        {inCodePage(withoutTrailingSpaces(withCrLf(e.address)), page, missing), e.addressLength,
+         AddressWidth, "address"},
+        {inCodePage(withoutTrailingSpaces(withCrLf(e.phone)), page, missing), e.phoneLength,
+         PhoneWidth, "telephone"},
+    };
+    if (!missing.isEmpty())
+        note(QStringLiteral("the code page %1 has no %2; stored as '?'").arg(page.name(), missing));
+    for (const Field &f : fields) {
+        const qint64 length = std::max<qint64>(f.text.size(), f.length);
+        if (length > f.width)
+            note(QStringLiteral("the %1 is %2 characters long; only the first %3 are kept")
+                     .arg(QLatin1String(f.what))
+                     .arg(length)
+                     .arg(f.width));
+    }
+    if (name.isEmpty())
+        note(e.address.isEmpty() && e.phone.isEmpty()
+                 ? QStringLiteral("no name, address or telephone")
+                 : QStringLiteral("no name"));
+    Contact c;
+    storeField(c.Name, fields[0].text);
+    storeField(c.Address, fields[1].text);
+    storeField(c.Phone, fields[2].text);
+    return c;
+}
+
+std::size_t addInNameOrder(ContactList &list, ContactList records, bool skipEqual)
+{
+    std::size_t skipped = 0;
+    if (skipEqual && !list.empty()) {
+        // Records of the list by a hash of their bytes, each one compared whole when it matters.
+        auto hashOf = [](const Contact &c) { return qHashBits(&c, sizeof c); };
+        std::unordered_multimap<std::size_t, std::size_t> held;
+        held.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            held.emplace(hashOf(list[i]), i);
+        const auto kept = std::remove_if(records.begin(), records.end(), [&](const Contact &c) {
+            const auto [from, to] = held.equal_range(hashOf(c));
+            return std::any_of(from, to, [&](const auto &entry) {
+                return std::memcmp(&list[entry.second], &c, sizeof c) == 0;
+            });
+        });
+        skipped = static_cast<std::size_t>(records.end() - kept);
+        records.erase(kept, records.end());
+    }
+    const std::size_t first = list.size();
+    if (list.empty()) {
+        list = std::move(records);
+    } else {
+        list.reserve(first + records.size());
+        list.insert(list.end(), records.begin(), records.end());
+        records = {};
+    }
+    placeAddedRecords(list, first);
+    return skipped;
+}
