@@ -86,9 +86,9 @@ struct Fixture {
     // vCard and CSV files, each with its contacts out of name order.
     bool writeExchangeFiles() const
     {
-        QByteArray many = "Name,Address,Phone,Notes\r\n";
+        QByteArray many = "Name,Address,Phone\r\n";
         for (char letter = 'A'; letter < 'A' + 12; ++letter)
-            many += QByteArray(100, letter) + ",,,note\r\n";
+            many += QByteArray(100, letter) + "\r\n";
         return writeBytes(path(QStringLiteral("people.vcf")),
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe Card\r\n"
                           "TEL;TYPE=CELL:+44 20 7946 0000\r\nEND:VCARD\r\n"
@@ -101,7 +101,10 @@ struct Fixture {
                writeBytes(path(QStringLiteral("warn.csv")),
                           "Name,Address,Phone,Notes\r\nDoc Cy,9 Csv Road,999,met at work\r\n" +
                               QByteArray(60, 'L') + ",1 Long Way,123\r\n") &&
-               writeBytes(path(QStringLiteral("a-list-with-a-rather-long-file-name.csv")), many) &&
+               writeBytes(path(QStringLiteral("many.csv")), many) &&
+               writeBytes(path(QStringLiteral("wide.csv")),
+                          "Name,Address,Phone," + QByteArray(70, 'X') + ',' + QByteArray(70, 'Y') +
+                              "\r\nAnn,1 Road,1,x,y\r\n") &&
                writeBytes(path(QStringLiteral("bad.vcf")),
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n") &&
                writeBytes(path(QStringLiteral("bad.csv")), "Name\r\nAnn\r\n\"bad\"x\r\n") &&
@@ -360,10 +363,11 @@ void tst_Drop::contactsAdded_data()
                 ZoeCard}
         << QStringLiteral("Doc Cy") << QStringLiteral("4 / 6")
         << QStringLiteral("4 contacts added, with 2 warnings:\n\n"
-                          "warn.csv, line 3, \"%1\": the name is 60 characters long; only the "
-                          "first 50 are kept\n"
-                          "warn.csv, line 1: columns not used, with the rows that held text in "
-                          "them: \"Notes\" (1 row)")
+                          "warn.csv:\n"
+                          "line 3, \"%1\": the name is 60 characters long; only the first 50 "
+                          "are kept\n"
+                          "line 1: columns not used, with the rows that held text in them: "
+                          "\"Notes\" (1 row)")
                .arg(longName)
         << 48;
 }
@@ -396,31 +400,35 @@ void tst_Drop::contactsAdded()
     QCOMPARE(f.s.requests[0].style, style);
 }
 
-// However much the files have to say, the message shows the first ten warnings, each on one line
-// of at most 160 characters, and how many more there were.
+// However much the files have to say, the message shows the first ten warnings under the names
+// of their files, each on one line of at most 160 characters, and how many more there were.
 void tst_Drop::manyWarningsAreShortened()
 {
     Fixture f;
     QVERIFY(f.w.active);
-    QVERIFY(f.drop({QStringLiteral("a-list-with-a-rather-long-file-name.csv")}));
+    QVERIFY(f.drop({QStringLiteral("wide.csv"), QStringLiteral("many.csv")}));
 
-    QCOMPARE(f.w.m.Contacts.size(), std::size_t(14));
+    QCOMPARE(f.w.m.Contacts.size(), std::size_t(2 + 1 + 12));
     QCOMPARE(f.s.requests.size(), std::size_t(1));
-    const QStringList lines = f.s.requests[0].text.split(QLatin1Char('\n'));
     QCOMPARE(f.s.requests[0].style, 48);
-    // Twelve names cut, and the column that was not used.
-    QCOMPARE(lines.size(), 2 + 10 + 1);
-    QCOMPARE(lines[0], QStringLiteral("12 contacts added, with 13 warnings:"));
+    const QStringList lines = f.s.requests[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 15);
+    // The columns wide.csv does not use, and the twelve names of many.csv that are cut.
+    QCOMPARE(lines[0], QStringLiteral("13 contacts added, with 13 warnings:"));
     QCOMPARE(lines[1], QString());
-    for (qsizetype i = 2; i < 12; ++i) {
-        QCOMPARE(lines[i].size(), 160);
-        QVERIFY(lines[i].endsWith(QChar(0x2026)));
-        QVERIFY(lines[i].startsWith(
-            QStringLiteral("a-list-with-a-rather-long-file-name.csv, line %1, \"%2")
-                .arg(i)
-                .arg(QString(60, QLatin1Char('A' + i - 2)))));
-    }
-    QCOMPARE(lines.last(), QStringLiteral("and 3 more"));
+    QCOMPARE(lines[2], QStringLiteral("wide.csv:"));
+    QCOMPARE(lines[3].size(), 160);
+    QVERIFY(lines[3].startsWith(QStringLiteral("line 1: columns not used")));
+    QVERIFY(lines[3].endsWith(QChar(0x2026)));
+    QCOMPARE(lines[4], QStringLiteral("many.csv:"));
+    for (int row = 2; row <= 10; ++row)
+        QCOMPARE(lines[row + 3],
+                 QStringLiteral("line %1, \"%2%3\": the name is 100 characters long; only the "
+                                "first 50 are kept")
+                     .arg(row)
+                     .arg(QString(60, QLatin1Char('A' + row - 2)))
+                     .arg(QChar(0x2026)));
+    QCOMPARE(lines[14], QStringLiteral("and 3 more"));
 }
 
 // A file the reader refuses adds nothing, nor do the other files dropped with it: the message

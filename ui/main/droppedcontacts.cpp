@@ -9,7 +9,7 @@ namespace
 
 // A message box stays readable however much the files have to say: at most this many warnings,
 // each cut to one line of at most this many characters, then how many more there were.
-constexpr qsizetype ShownWarnings = 10;
+constexpr std::size_t ShownWarnings = 10;
 constexpr qsizetype LineCharacters = 160;
 
 QString oneLine(QString text)
@@ -25,15 +25,15 @@ QString oneLine(QString text)
     return text.left(cut) + QChar(0x2026);
 }
 
-// "people.csv, line 3, "Ann": ...", as far as the warning or the error says where it is.
-QString where(const QString &file, int line, const QString &name = QString())
+// "line 3, "Ann": ", as far as a warning or an error says where it is in its file.
+QString where(int line, const QString &name)
 {
-    QString at = file;
+    QStringList at;
     if (line > 0)
-        at += QStringLiteral(", line %1").arg(line);
+        at << QStringLiteral("line %1").arg(line);
     if (!name.isEmpty())
-        at += QStringLiteral(", \"%1\"").arg(name);
-    return at + QStringLiteral(": ");
+        at << QStringLiteral("\"%1\"").arg(name);
+    return at.isEmpty() ? QString() : at.join(QStringLiteral(", ")) + QStringLiteral(": ");
 }
 
 QString plural(std::size_t n, const char *one, const char *many)
@@ -73,7 +73,10 @@ DroppedContacts readDroppedContacts(const QStringList &files, std::size_t held)
                 files.size() == 1
                     ? QStringLiteral("Nothing was added: ")
                     : QStringLiteral("Nothing was added from %1: ").arg(theFiles(files));
-            return refused(nothing + oneLine(where(file, read.errorLine) + read.error));
+            const QString at = read.errorLine > 0
+                                   ? QStringLiteral("%1, line %2: ").arg(file).arg(read.errorLine)
+                                   : file + QStringLiteral(": ");
+            return refused(nothing + oneLine(at + read.error));
         }
         if (read.records.size() > room - out.records.size())
             return refused(QStringLiteral("Nothing was added: the list holds %1, and the contacts "
@@ -81,8 +84,12 @@ DroppedContacts readDroppedContacts(const QStringList &files, std::size_t held)
                                .arg(plural(held, "record", "records"), theFiles(files))
                                .arg(MaxRecords));
         for (const Warning &w : read.warnings) {
-            if (out.shownWarnings.size() < ShownWarnings)
-                out.shownWarnings << oneLine(where(file, w.line, w.name) + w.text);
+            if (out.warningsShown == ShownWarnings)
+                break;
+            if (&w == &read.warnings.front())
+                out.warningLines << oneLine(file + QLatin1Char(':'));
+            out.warningLines << oneLine(where(w.line, w.name) + w.text);
+            ++out.warningsShown;
         }
         out.warningCount += read.warnings.size();
         if (out.records.empty())
@@ -100,8 +107,8 @@ QString DroppedContacts::addedMessage() const
         return added + QLatin1Char('.');
     QString text =
         added + QStringLiteral(", with %1:\n\n").arg(plural(warningCount, "warning", "warnings")) +
-        shownWarnings.join(QLatin1Char('\n'));
-    const std::size_t more = warningCount - static_cast<std::size_t>(shownWarnings.size());
+        warningLines.join(QLatin1Char('\n'));
+    const std::size_t more = warningCount - warningsShown;
     if (more > 0)
         text += QStringLiteral("\nand %1 more").arg(more);
     return text;

@@ -17,9 +17,10 @@ struct DroppedContacts {
     QString refusal;
     // The contacts, file after file in the order dropped, each file's in the order it gives them.
     ContactList records;
-    // The first of the reader's warnings, each one line for the message (see addedMessage), and
-    // how many there were in all.
-    QStringList shownWarnings;
+    // The first of the reader's warnings, each on one line under the name of its file, as the
+    // message shows them; how many of them that is, and how many there were in all.
+    QStringList warningLines;
+    std::size_t warningsShown = 0;
     std::size_t warningCount = 0;
 
     // What the message titled "Add" says once the contacts are in the list.
