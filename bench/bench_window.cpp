@@ -1,13 +1,18 @@
 // The main window's commands at 1000 and 32767 records, on real widgets (offscreen) and through
 // the window's own handlers, each followed by a repaint of the whole window. The floor is three
-// plain QLabels given the same texts, with the same repaint. Run through bench/run.sh.
+// plain QLabels given the same texts, with the same repaint; a vCard or CSV file dropped on the
+// window is measured against the converter's import of the same file. Run through bench/run.sh.
 
+#include "csv.h"
 #include "fixtures.h"
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "importer.h"
+#include "listbuild.h"
 #include "report.h"
 #include "scriptedinteraction.h"
+#include "vcard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,9 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -388,6 +395,100 @@ void renameToEnd(Window &w)
     w.form.editor().Text1_KeyPress(key);
 }
 
+// ---- Files dropped on the window ----
+
+enum class Exchange { VCard, Csv };
+
+// The n contacts of makeContacts as a phone or a mail program exports them: vCard 3.0 cards as
+// velmarin-convert writes them, or CSV with a header, in UTF-8. Their order is shuffled (the
+// same each run), as an export's order has nothing to do with the program's name order.
+const QString &exchangeFixture(int n, Exchange format)
+{
+    static std::map<std::pair<int, Exchange>, QString> paths;
+    auto it = paths.find({n, format});
+    if (it != paths.end())
+        return it->second;
+    const ContactList list = bench::makeContacts(n);
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(20240601));
+    QByteArray out;
+    VCardIds ids(list.size());
+    const TextEncoding utf8 = TextEncoding::utf8();
+    if (format == Exchange::Csv)
+        appendCsvRow(out, {u"Name", u"Address", u"Phone"}, ',', utf8);
+    for (const std::size_t i : order) {
+        const QStringView name = withoutPadding(list[i].Name);
+        const QStringView address = withoutPadding(list[i].Address);
+        const QStringView phone = withoutPadding(list[i].Phone);
+        if (format == Exchange::Csv)
+            appendCsvRow(out, {name, address, phone}, ',', utf8);
+        else
+            appendVCard(out, name, address, phone, VCardVersion::V3,
+                        ids.next(name, address, phone));
+    }
+    const QString path =
+        folder->filePath(QStringLiteral("contacts-%1.%2")
+                             .arg(n)
+                             .arg(QLatin1String(format == Exchange::Csv ? "csv" : "vcf")));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+    return paths.emplace(std::make_pair(n, format), path).first->second;
+}
+
+// A file of n - 1 contacts dropped on the window's one record: read, placed in name order, one
+// step of the history, the first contact shown, and the message (answered by the script); with
+// the repaint. An untimed Ctrl+Z takes the contacts out again.
+void dropOnWindow(benchmark::State &state, Exchange format)
+{
+    const int n = records(state);
+    const QString &file = exchangeFixture(n - 1, format);
+    const QString added = QStringLiteral("%1 contacts added.").arg(n - 1);
+    Window w(1);
+    for (auto _ : state) {
+        script->requests.clear();
+        state.SetIterationTime(timed(w, [&] { w.form.Form_FilesDropped({file}); }));
+        if (!w.holds(n) || script->requests.size() != 1 || script->requests.front().text != added) {
+            state.SkipWithError("the drop did not add every contact");
+            break;
+        }
+        settle();
+        w.form.Form_KeyDown(KeyZ, ShiftCtrl);
+        settle();
+    }
+}
+
+// The converter's import of the same file into a new contact file, as `velmarin-convert import
+// FILE -o OUT.vmr` does it once its checks are made: read with the same reader and defaults,
+// placed in name order, saved with its syncs. `save` false leaves the save out: what remains is
+// the part of the import that the drop does too.
+void convertImport(benchmark::State &state, Exchange format, bool save)
+{
+    const QString &file = exchangeFixture(records(state) - 1, format);
+    const QString out = folder->filePath(QStringLiteral("imported.vmr"));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bool ok = false;
+        {
+            bench::Measured measured;
+            ImportResult read = importContacts(file, ImportOptions());
+            ContactList list;
+            addInNameOrder(list, std::move(read.records), false);
+            ok = read.ok && list.size() == static_cast<std::size_t>(records(state) - 1) &&
+                 (!save || writeContactFile(out, list, CodePage::active()).ok);
+        }
+        state.SetIterationTime(seconds(start));
+        if (!ok) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(bench::Small)->Arg(bench::Largest)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -419,6 +520,29 @@ BENCHMARK(BM_FindNoMatch)->Apply(sizes);
         benchmark::RegisterBenchmark(p.name, [p](benchmark::State &state) {
             undoRedo(state, p.command, records(state), p.timeUndo);
             bench::countDone(state, p.name);
+        })->Apply(sizes);
+    return true;
+}();
+
+// A drop of each kind of file, and the converter's import of the same file with and without its
+// save.
+[[maybe_unused]] const bool dropsRegistered = [] {
+    const struct {
+        const char *name;
+        Exchange format;
+        int kind; // 0 the drop, 1 the import, 2 the import without its save
+    } runs[] = {
+        {"BM_DropVCard", Exchange::VCard, 0},      {"BM_ImportVCard", Exchange::VCard, 1},
+        {"BM_ReadPlaceVCard", Exchange::VCard, 2}, {"BM_DropCsv", Exchange::Csv, 0},
+        {"BM_ImportCsv", Exchange::Csv, 1},        {"BM_ReadPlaceCsv", Exchange::Csv, 2},
+    };
+    for (const auto &r : runs)
+        benchmark::RegisterBenchmark(r.name, [r](benchmark::State &state) {
+            if (r.kind == 0)
+                dropOnWindow(state, r.format);
+            else
+                convertImport(state, r.format, r.kind == 1);
+            bench::countDone(state, r.name);
         })->Apply(sizes);
     return true;
 }();
@@ -455,6 +579,17 @@ const std::vector<bench::Figure> figures = {
     {"Undo of a rename across the whole list", "BM_UndoRename", "BM_StepFloor", 0, QuarterFrame,
      bench::Growth::Linear},
     {"Redo of a rename across the whole list", "BM_RedoRename", "BM_StepFloor", 0, QuarterFrame,
+     bench::Growth::Linear},
+    // The drop's floor is the converter's import of the same file (n - 1 contacts); the second
+    // floor leaves the import's synced save out. Their instructions compare only without the save,
+    // whose work is mostly the system's.
+    {"Drop of a vCard file / converter's import", "BM_DropVCard", "BM_ImportVCard", 0, 0,
+     bench::Growth::Linear, false},
+    {"Drop of a vCard file / import without save", "BM_DropVCard", "BM_ReadPlaceVCard", 0, 0,
+     bench::Growth::Linear},
+    {"Drop of a CSV file / converter's import", "BM_DropCsv", "BM_ImportCsv", 0, 0,
+     bench::Growth::Linear, false},
+    {"Drop of a CSV file / import without save", "BM_DropCsv", "BM_ReadPlaceCsv", 0, 0,
      bench::Growth::Linear},
 };
 

@@ -1,6 +1,7 @@
 // Files dropped on the main window, as the window system delivers a drag: enter, move and drop
 // events with file URLs sent to the window. One contact file opens as Open opens it, after the
-// same question; anything else is refused with a message that says which files are taken.
+// same question; the contacts of vCard and CSV files are added, all of them or none, as one step
+// of the history; anything else is refused with a message that says which files are taken.
 
 #include "contactimage.h"
 #include "form1.h"
@@ -20,7 +21,8 @@
 namespace
 {
 
-const QString DropText = QStringLiteral("Velmarin takes one contact file (.vmr) at a time.");
+const QString DropText = QStringLiteral(
+    "Velmarin takes one contact file (.vmr) at a time, or vCard (.vcf) and CSV (.csv) files.");
 const QString LoadError = QStringLiteral("Error occured while opening file !");
 
 const Recs DocRecs = {
@@ -72,9 +74,7 @@ struct Fixture {
                              writeBytes(path(QStringLiteral("CAPS.VMR")), image(OtherRecs)) &&
                              writeBytes(path(QStringLiteral("damaged.vmr")), "\xff\xff") &&
                              writeBytes(path(QStringLiteral("notes.txt")), "notes\n") &&
-                             writeBytes(path(QStringLiteral("people.vcf")),
-                                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n") &&
-                             writeBytes(path(QStringLiteral("people.csv")), "Name\r\nAnn\r\n") &&
+                             writeExchangeFiles() &&
                              QDir(dir.path()).mkdir(QStringLiteral("folder.vmr"));
         if (!written)
             qFatal("cannot write the fixture files");
@@ -82,6 +82,34 @@ struct Fixture {
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    // vCard and CSV files, each with its contacts out of name order.
+    bool writeExchangeFiles() const
+    {
+        QByteArray many = "Name,Address,Phone\r\n";
+        for (char letter = 'A'; letter < 'A' + 12; ++letter)
+            many += QByteArray(100, letter) + "\r\n";
+        return writeBytes(path(QStringLiteral("people.vcf")),
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe Card\r\n"
+                          "TEL;TYPE=CELL:+44 20 7946 0000\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Amy Card\r\n"
+                          "ADR;TYPE=HOME:;;1 Card Street;Leeds;;LS1;\r\nTEL:0113 000\r\n"
+                          "END:VCARD\r\n") &&
+               writeBytes(path(QStringLiteral("people.csv")),
+                          "Name,Address,Phone\r\ndoc bob,9 Csv Road,999\r\n"
+                          "Carl Csv,\"2 Csv Lane\nYork\",555\r\n") &&
+               writeBytes(path(QStringLiteral("warn.csv")),
+                          "Name,Address,Phone,Notes\r\nDoc Cy,9 Csv Road,999,met at work\r\n" +
+                              QByteArray(60, 'L') + ",1 Long Way,123\r\n") &&
+               writeBytes(path(QStringLiteral("many.csv")), many) &&
+               writeBytes(path(QStringLiteral("wide.csv")),
+                          "Name,Address,Phone," + QByteArray(70, 'X') + ',' + QByteArray(70, 'Y') +
+                              "\r\nAnn,1 Road,1,x,y\r\n") &&
+               writeBytes(path(QStringLiteral("bad.vcf")),
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n") &&
+               writeBytes(path(QStringLiteral("bad.csv")), "Name\r\nAnn\r\n\"bad\"x\r\n") &&
+               writeBytes(path(QStringLiteral("empty.csv")), "");
+    }
 
     // Drops the named files of the folder (or, for a name with "://", that URL).
     bool drop(const QStringList &names, QPoint at = Bare)
@@ -114,11 +142,22 @@ private slots:
     void drops();
     void dropOnAFieldReachesTheWindow();
     void dragWithoutFilesIsNotTaken();
+    void dropClosesTheEditorWithoutStoringItsText_data();
     void dropClosesTheEditorWithoutStoringItsText();
+    void contactsAdded_data();
+    void contactsAdded();
+    void manyWarningsAreShortened();
+    void refusedFileAddsNothing_data();
+    void refusedFileAddsNothing();
+    void dropPastTheLimitAddsNothing_data();
+    void dropPastTheLimitAddsNothing();
+    void undoTakesBackTheWholeDrop();
 };
 
 enum class Outcome { Opened, Unchanged };
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Rec)
+Q_DECLARE_METATYPE(Recs)
 
 void tst_Drop::drops_data()
 {
@@ -160,13 +199,12 @@ void tst_Drop::drops_data()
     QTest::newRow("contact file that is not a local file")
         << QStringList{QStringLiteral("https://example.invalid/other.vmr")} << false << QList<int>()
         << Outcome::Unchanged << dropped;
-    // Not taken yet: the window cannot read them.
-    QTest::newRow("vCard") << QStringList{QStringLiteral("people.vcf")} << true << QList<int>()
-                           << Outcome::Unchanged << dropped;
-    QTest::newRow("CSV") << QStringList{QStringLiteral("people.csv")} << false << QList<int>()
-                         << Outcome::Unchanged << dropped;
-    QTest::newRow("vCard and CSV")
-        << QStringList{QStringLiteral("people.vcf"), QStringLiteral("people.csv")} << false
+    // vCard and CSV files are taken only among themselves.
+    QTest::newRow("vCard with a contact file")
+        << QStringList{QStringLiteral("people.vcf"), QStringLiteral("other.vmr")} << true
+        << QList<int>() << Outcome::Unchanged << dropped;
+    QTest::newRow("CSV with a text file")
+        << QStringList{QStringLiteral("people.csv"), QStringLiteral("notes.txt")} << false
         << QList<int>() << Outcome::Unchanged << dropped;
 }
 
@@ -252,9 +290,22 @@ void tst_Drop::dragWithoutFilesIsNotTaken()
     compareRecords(f.w.m.Contacts, DocRecs);
 }
 
-// A drop, like a click on the window, closes the field editor and drops what was typed in it.
+// A drop, like a click on the window, closes the field editor and drops what was typed in it,
+// whether it opens nothing or adds contacts.
+void tst_Drop::dropClosesTheEditorWithoutStoringItsText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("records");
+    QTest::newRow("refused") << QStringLiteral("notes.txt") << QStringLiteral("Drop") << 2;
+    QTest::newRow("contacts added") << QStringLiteral("people.vcf") << QStringLiteral("Add") << 4;
+}
+
 void tst_Drop::dropClosesTheEditorWithoutStoringItsText()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(int, records);
     Fixture f;
     QVERIFY(f.w.active);
     QTest::keyClick(&f.w.form, Qt::Key_N);
@@ -262,12 +313,250 @@ void tst_Drop::dropClosesTheEditorWithoutStoringItsText()
     QVERIFY(editor.isVisible());
     QTest::keyClicks(editor.Text1->editor(), QStringLiteral("Typed"));
 
-    QVERIFY(f.drop({QStringLiteral("notes.txt")}));
+    QVERIFY(f.drop({file}));
 
     QVERIFY(!editor.isVisible());
-    QCOMPARE(f.titles(), QStringList{QStringLiteral("Drop")});
-    compareRecords(f.w.m.Contacts, DocRecs);
-    QVERIFY(f.w.shows(0));
+    QCOMPARE(f.titles(), QStringList{title});
+    QCOMPARE(f.w.m.Contacts.size(), static_cast<std::size_t>(records));
+    QCOMPARE(namesOf(f.w.m).filter(QStringLiteral("Typed")), QStringList());
+    QVERIFY(f.w.shows(f.w.m.CurIndex));
+}
+
+const Rec ZoeCard{QStringLiteral("Zoe Card"), QString(), QStringLiteral("+44 20 7946 0000")};
+const Rec AmyCard{QStringLiteral("Amy Card"), QStringLiteral("1 Card Street\r\nLeeds, LS1"),
+                  QStringLiteral("0113 000")};
+const Rec DocBobCsv{QStringLiteral("doc bob"), QStringLiteral("9 Csv Road"), QStringLiteral("999")};
+const Rec CarlCsv{QStringLiteral("Carl Csv"), QStringLiteral("2 Csv Lane\r\nYork"),
+                  QStringLiteral("555")};
+
+// The contacts of the files go each to its place in name order, a name equal to one in the list
+// apart from letter case before it; the first contact of the first file is shown; the message
+// says how many were added and what the reader had to say.
+void tst_Drop::contactsAdded_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<Recs>("list");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("style");
+
+    const Rec docAnn = DocRecs[0], docBob = DocRecs[1];
+    QTest::newRow("vCard") << QStringList{QStringLiteral("people.vcf")}
+                           << Recs{AmyCard, docAnn, docBob, ZoeCard} << ZoeCard.name
+                           << QStringLiteral("4 / 4") << QStringLiteral("2 contacts added.") << 64;
+    QTest::newRow("CSV") << QStringList{QStringLiteral("people.csv")}
+                         << Recs{CarlCsv, docAnn, DocBobCsv, docBob} << DocBobCsv.name
+                         << QStringLiteral("3 / 4") << QStringLiteral("2 contacts added.") << 64;
+    QTest::newRow("CSV and vCard")
+        << QStringList{QStringLiteral("people.csv"), QStringLiteral("people.vcf")}
+        << Recs{AmyCard, CarlCsv, docAnn, DocBobCsv, docBob, ZoeCard} << DocBobCsv.name
+        << QStringLiteral("4 / 6") << QStringLiteral("4 contacts added.") << 64;
+    const QString longName(60, QLatin1Char('L'));
+    QTest::newRow("with warnings")
+        << QStringList{QStringLiteral("warn.csv"), QStringLiteral("people.vcf")}
+        << Recs{AmyCard,
+                docAnn,
+                docBob,
+                {QStringLiteral("Doc Cy"), QStringLiteral("9 Csv Road"), QStringLiteral("999")},
+                {longName.left(50), QStringLiteral("1 Long Way"), QStringLiteral("123")},
+                ZoeCard}
+        << QStringLiteral("Doc Cy") << QStringLiteral("4 / 6")
+        << QStringLiteral("4 contacts added, with 2 warnings:\n\n"
+                          "warn.csv:\n"
+                          "line 3, \"%1\": the name is 60 characters long; only the first 50 "
+                          "are kept\n"
+                          "line 1: columns not used, with the rows that held text in them: "
+                          "\"Notes\" (1 row)")
+               .arg(longName)
+        << 48;
+}
+
+void tst_Drop::contactsAdded()
+{
+    QFETCH(QStringList, files);
+    QFETCH(Recs, list);
+    QFETCH(QString, shown);
+    QFETCH(QString, counter);
+    QFETCH(QString, message);
+    QFETCH(int, style);
+
+    Fixture f;
+    QVERIFY(f.w.active);
+    MainWindowFixture &w = f.w;
+    QVERIFY(!w.m.Modified);
+    QVERIFY(f.drop(files));
+
+    compareRecords(w.m.Contacts, list);
+    QCOMPARE(w.form.fField[0]->Caption(), shown.leftJustified(NameWidth));
+    QVERIFY(w.shows(w.m.CurIndex));
+    QCOMPARE(w.form.cCount->Caption(), counter);
+    QVERIFY(w.m.Modified);
+    QCOMPARE(w.m.FileName, f.doc);
+    QCOMPARE(w.m.History.undoSteps(), std::size_t(1));
+    QCOMPARE(f.s.requests.size(), std::size_t(1));
+    QCOMPARE(f.s.requests[0].title, QStringLiteral("Add"));
+    QCOMPARE(f.s.requests[0].text, message);
+    QCOMPARE(f.s.requests[0].style, style);
+}
+
+// However much the files have to say, the message shows the first ten warnings under the names
+// of their files, each on one line of at most 160 characters, and how many more there were.
+void tst_Drop::manyWarningsAreShortened()
+{
+    Fixture f;
+    QVERIFY(f.w.active);
+    QVERIFY(f.drop({QStringLiteral("wide.csv"), QStringLiteral("many.csv")}));
+
+    QCOMPARE(f.w.m.Contacts.size(), std::size_t(2 + 1 + 12));
+    QCOMPARE(f.s.requests.size(), std::size_t(1));
+    QCOMPARE(f.s.requests[0].style, 48);
+    const QStringList lines = f.s.requests[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 15);
+    // The columns wide.csv does not use, and the twelve names of many.csv that are cut.
+    QCOMPARE(lines[0], QStringLiteral("13 contacts added, with 13 warnings:"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("wide.csv:"));
+    QCOMPARE(lines[3].size(), 160);
+    QVERIFY(lines[3].startsWith(QStringLiteral("line 1: columns not used")));
+    QVERIFY(lines[3].endsWith(QChar(0x2026)));
+    QCOMPARE(lines[4], QStringLiteral("many.csv:"));
+    for (int row = 2; row <= 10; ++row)
+        QCOMPARE(lines[row + 3],
+                 QStringLiteral("line %1, \"%2%3\": the name is 100 characters long; only the "
+                                "first 50 are kept")
+                     .arg(row)
+                     .arg(QString(60, QLatin1Char('A' + row - 2)))
+                     .arg(QChar(0x2026)));
+    QCOMPARE(lines[14], QStringLiteral("and 3 more"));
+}
+
+// A file the reader refuses adds nothing, nor do the other files dropped with it: the message
+// says which file and why, and the list, its history and Modified stay as they were.
+void tst_Drop::refusedFileAddsNothing_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("malformed vCard")
+        << QStringList{QStringLiteral("bad.vcf")}
+        << QStringLiteral("Nothing was added: bad.vcf, line 1: this vCard has no END:VCARD");
+    QTest::newRow("malformed CSV")
+        << QStringList{QStringLiteral("bad.csv")}
+        << QStringLiteral("Nothing was added: bad.csv, line 3: text after the closing quote of a "
+                          "field; a quote inside a quoted field is written twice");
+    QTest::newRow("empty CSV") << QStringList{QStringLiteral("empty.csv")}
+                               << QStringLiteral("Nothing was added: empty.csv: no contacts in "
+                                                 "the input");
+    QTest::newRow("good files, then a malformed one")
+        << QStringList{QStringLiteral("people.vcf"), QStringLiteral("people.csv"),
+                       QStringLiteral("bad.vcf")}
+        << QStringLiteral("Nothing was added from the 3 files dropped: bad.vcf, line 1: this "
+                          "vCard has no END:VCARD");
+}
+
+void tst_Drop::refusedFileAddsNothing()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+
+    Fixture f;
+    QVERIFY(f.w.active);
+    MainWindowFixture &w = f.w;
+    QTest::keyClick(&w.form, Qt::Key_Right);
+    QTest::keyClick(&w.form, Qt::Key_Insert);
+    f.s.requests.clear();
+    const QStringList records = describe(w.m.Contacts);
+    const int16_t current = w.m.CurIndex;
+
+    QVERIFY(f.drop(files));
+
+    QCOMPARE(f.s.requests.size(), std::size_t(1));
+    QCOMPARE(f.s.requests[0].title, QStringLiteral("Add"));
+    QCOMPARE(f.s.requests[0].text, message);
+    QCOMPARE(f.s.requests[0].style, 48);
+    QCOMPARE(describe(w.m.Contacts), records);
+    QCOMPARE(w.m.CurIndex, current);
+    QVERIFY(w.shows(current));
+    QCOMPARE(w.m.History.undoSteps(), std::size_t(1)); // the Insert's
+    // An unchanged list stays unchanged.
+    Fixture clean;
+    QVERIFY(clean.drop(files));
+    QVERIFY(!clean.w.m.Modified);
+    QVERIFY(!clean.w.m.History.canUndo());
+}
+
+// A list holds at most 32767 records: a drop that fills it is taken, one that would pass it adds
+// nothing and says so, even when each of its files alone would fit.
+void tst_Drop::dropPastTheLimitAddsNothing_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("message");
+
+    const QStringList csv{QStringLiteral("people.csv")};
+    QTest::newRow("fills the list") << 32765 << csv << QStringLiteral("2 contacts added.");
+    QTest::newRow("one record too many")
+        << 32766 << csv
+        << QStringLiteral("Nothing was added: the list holds 32766 records, and the contacts in "
+                          "people.csv would take it past 32767, the most a list can hold.");
+    QTest::newRow("two files, each of which would fit")
+        << 32764 << QStringList{QStringLiteral("people.csv"), QStringLiteral("people.vcf")}
+        << QStringLiteral("Nothing was added: the list holds 32764 records, and the contacts in "
+                          "the 2 files dropped would take it past 32767, the most a list can "
+                          "hold.");
+}
+
+void tst_Drop::dropPastTheLimitAddsNothing()
+{
+    QFETCH(int, held);
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+
+    Fixture f;
+    QVERIFY(f.w.active);
+    MainWindowFixture &w = f.w;
+    w.m.Contacts = ContactList(static_cast<std::size_t>(held), w.m.Contacts[0]);
+    const bool fits = message.endsWith(QLatin1String("added."));
+
+    QVERIFY(f.drop(files));
+
+    QCOMPARE(f.s.requests.size(), std::size_t(1));
+    QCOMPARE(f.s.requests[0].text, message);
+    QCOMPARE(f.s.requests[0].style, fits ? 64 : 48);
+    QCOMPARE(w.m.Contacts.size(), static_cast<std::size_t>(fits ? MaxRecords : held));
+    QCOMPARE(w.m.Modified, fits);
+    QCOMPARE(w.m.History.canUndo(), fits);
+    QVERIFY(w.shows(w.m.CurIndex));
+}
+
+// Ctrl+Z takes the whole drop back in one step and shows the record that was shown before it;
+// Ctrl+Y gives it again and shows the first contact added.
+void tst_Drop::undoTakesBackTheWholeDrop()
+{
+    Fixture f;
+    QVERIFY(f.w.active);
+    MainWindowFixture &w = f.w;
+    QTest::keyClick(&w.form, Qt::Key_Right);
+    const QStringList before = describe(w.m.Contacts);
+    QVERIFY(f.drop({QStringLiteral("people.vcf"), QStringLiteral("people.csv")}));
+    const QStringList after = describe(w.m.Contacts);
+    QCOMPARE(after.size(), 6);
+    QCOMPARE(w.form.fField[0]->Caption(), ZoeCard.name.leftJustified(NameWidth));
+
+    QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(describe(w.m.Contacts), before);
+    QCOMPARE(w.m.CurIndex, 1);
+    QVERIFY(w.shows(1));
+    QCOMPARE(w.form.cCount->Caption(), QStringLiteral("2 / 2"));
+    QVERIFY(w.m.Modified);
+    QVERIFY(!w.m.History.canUndo());
+
+    QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(describe(w.m.Contacts), after);
+    QCOMPARE(w.m.CurIndex, 5);
+    QVERIFY(w.shows(5));
+    QCOMPARE(w.form.cCount->Caption(), QStringLiteral("6 / 6"));
 }
 
 QTEST_MAIN(tst_Drop)

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "contactfileprefetch.h"
+#include "droppedcontacts.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
@@ -460,19 +461,39 @@ void Form1::Form_FilesDropped(const QStringList &Files)
     }
 }
 
-// The place for vCard and CSV files dropped on the window. Their contacts are to be read by the
-// converter's reader, shared with the window, each placed in name order as Add places a record,
-// and the whole drop recorded as one step of the history (UndoHistory::addedMany). Until the
-// window has that reader, these files are refused like any other.
 void Form1::AddContactsFromFiles(const QStringList &Files)
 {
-    Q_UNUSED(Files);
-    refuseDrop();
+    const QString title = QStringLiteral("Add");
+    DroppedContacts dropped = readDroppedContacts(Files, m_.Contacts.size());
+    if (!dropped.refusal.isEmpty()) {
+        MsgBox(dropped.refusal, MsgStyle::Exclamation, title);
+        return;
+    }
+    // The reader refuses a file without contacts, so there is at least one.
+    if (dropped.records.empty())
+        return;
+    // Each contact goes to its place in name order as Add places a record, and the whole drop is
+    // one step that Ctrl+Z takes back. The record shown is the first contact of the first file.
+    const QString message = dropped.addedMessage();
+    const int16_t shownBefore = m_.CurIndex;
+    const std::size_t first = m_.Contacts.size();
+    m_.Contacts.insert(m_.Contacts.end(), dropped.records.begin(), dropped.records.end());
+    dropped.records = {};
+    const std::vector<int> placed = placeAddedRecords(m_.Contacts, first);
+    std::vector<int16_t> places(placed.begin(), placed.end());
+    std::sort(places.begin(), places.end());
+    const auto shown = static_cast<int16_t>(placed.front());
+    m_.History.addedMany(std::move(places), m_.Contacts, shownBefore, shown);
+    m_.Modified = true;
+    step(shown);
+    MsgBox(message, dropped.warningCount == 0 ? MsgStyle::Information : MsgStyle::Exclamation,
+           title);
 }
 
 void Form1::refuseDrop()
 {
-    MsgBox(QStringLiteral("Velmarin takes one contact file (.vmr) at a time."),
+    MsgBox(QStringLiteral("Velmarin takes one contact file (.vmr) at a time, or vCard (.vcf) and "
+                          "CSV (.csv) files."),
            MsgStyle::Exclamation, QStringLiteral("Drop"));
 }
 

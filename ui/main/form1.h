@@ -58,8 +58,9 @@ public:
     void Form_KeyDown(int KeyCode, int Shift) override;
     void Form_MouseDown(int Button, int Shift, float X, float Y) override;
     void Form_GotFocus() override;
-    // One contact file dropped on the window is opened as Open opens it; anything else is
-    // refused with a message that says which files the window takes.
+    // One contact file dropped on the window is opened as Open opens it; the contacts of vCard
+    // and CSV files are added to the list, all of them or none; anything else is refused with a
+    // message that says which files the window takes.
     void Form_FilesDropped(const QStringList &Files) override;
 
     Documents &documents() { return documents_; }
