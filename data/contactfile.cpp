@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -57,20 +58,43 @@ void decodeField(const unsigned char *in, const CodePage &page, std::array<char1
 
 } // namespace
 
+bool produceContactFile(const ContactList &list, const CodePage &page, bool &lossy,
+                        const SafeSaveSink &write)
+{
+    // A part stays in the processor's cache from one part to the next, and the list is written
+    // with few calls.
+    constexpr std::size_t PartRecords = 240;
+    const std::unique_ptr<char[]> part(new char[HeaderBytes + PartRecords * RecordBytes]);
+    const auto lastIndex = static_cast<uint16_t>(static_cast<int16_t>(list.size() - 1));
+    part[0] = static_cast<char>(lastIndex & 0xFF);
+    part[1] = static_cast<char>(lastIndex >> 8);
+    const char *from = part.get(); // the first part starts with the header
+    std::size_t done = 0;
+    do {
+        const std::size_t count = std::min(PartRecords, list.size() - done);
+        char *out = part.get() + HeaderBytes;
+        for (std::size_t i = done; i < done + count; ++i, out += RecordBytes) {
+            const Contact &c = list[i];
+            encodeField(c.Name, page, out, lossy);
+            encodeField(c.Address, page, out + NameWidth, lossy);
+            encodeField(c.Phone, page, out + NameWidth + AddressWidth, lossy);
+        }
+        if (!write(QByteArrayView(from, out - from)))
+            return false;
+        from = part.get() + HeaderBytes;
+        done += count;
+    } while (done < list.size());
+    return true;
+}
+
 QByteArray encodeContacts(const ContactList &list, const CodePage &page, bool &lossy)
 {
-    const auto count = static_cast<qsizetype>(list.size());
-    QByteArray bytes(HeaderBytes + count * RecordBytes, Qt::Uninitialized);
-    const auto lastIndex = static_cast<uint16_t>(static_cast<int16_t>(count - 1));
-    bytes[0] = static_cast<char>(lastIndex & 0xFF);
-    bytes[1] = static_cast<char>(lastIndex >> 8);
-    char *out = bytes.data() + HeaderBytes;
-    for (const Contact &c : list) {
-        encodeField(c.Name, page, out, lossy);
-        encodeField(c.Address, page, out + NameWidth, lossy);
-        encodeField(c.Phone, page, out + NameWidth + AddressWidth, lossy);
-        out += RecordBytes;
-    }
+    QByteArray bytes;
+    bytes.reserve(HeaderBytes + static_cast<qsizetype>(list.size()) * RecordBytes);
+    produceContactFile(list, page, lossy, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
@@ -183,8 +207,12 @@ SaveResult writeContactFile(const QString &path, const ContactList &list, const 
                             const SafeSaveHooks &hooks)
 {
     SaveResult result;
-    const QByteArray bytes = encodeContacts(list, page, result.lossy);
-    const SafeSaveResult saved = saveFileSafely(path, bytes, hooks);
+    const SafeSaveResult saved = saveFileSafely(
+        path,
+        [&](const SafeSaveSink &write) {
+            return produceContactFile(list, page, result.lossy, write);
+        },
+        hooks);
     result.ok = saved.ok;
     result.error = saved.error;
     result.written = saved.written;

@@ -149,23 +149,6 @@ private:
     bool committed_ = false;
 };
 
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        // A short write carries no reason of its own: the next one gives it (a full disk, a size
-        // limit).
-        done += n;
-    }
-    return true;
-}
-
 // The new file takes the old one's owner and group where the system lets the user (root may
 // give any; others only a group of their own), then its mode, which a change of owner may have
 // cut. Where it does not, the file keeps the user's own, and that is no failure.
@@ -223,7 +206,7 @@ SafeSaveResult saveFileSafely(const QString &path, const SafeSaveProducer &produ
         return failure(errno);
     int writeError = 0;
     const SafeSaveSink write = [&](QByteArrayView piece) {
-        if (writeError == 0 && !writeAll(temp.fd(), piece))
+        if (writeError == 0 && !writeFully(temp.fd(), piece))
             writeError = errno;
         return writeError == 0;
     };
@@ -253,4 +236,25 @@ SafeSaveResult saveFileSafely(const QString &path, QByteArrayView contents,
 {
     return saveFileSafely(
         path, [contents](const SafeSaveSink &write) { return write(contents); }, hooks);
+}
+
+bool writeFully(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) { // nothing taken and no reason given: trying again would never end
+            errno = EIO;
+            return false;
+        }
+        // A short write carries no reason of its own: the next one gives it (a full disk, a size
+        // limit).
+        done += n;
+    }
+    return true;
 }
