@@ -333,12 +333,11 @@ int runExport(const Options &o)
             }
         } else {
             const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
-            VCardIds ids(list.size());
-            for (const Contact &c : list) {
-                const QStringView name = withoutPadding(c.Name);
-                const QStringView address = withoutPadding(c.Address);
-                const QStringView phone = withoutPadding(c.Phone);
-                appendVCard(out, name, address, phone, version, ids.next(name, address, phone));
+            VCardIds ids(list);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const Contact &c = list[i];
+                appendVCard(out, withoutPadding(c.Name), withoutPadding(c.Address),
+                            withoutPadding(c.Phone), version, ids.of(i));
                 if (!pass(false))
                     return false;
             }

@@ -196,20 +196,41 @@ QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &b
                             unsigned char &firstBad)
 {
     bad = 0;
-    // Qt's own decoder first: it puts U+FFFD for what is not UTF-8, and only a text that then
-    // holds one (rare, and also when the text itself has it) is read again byte by byte. As
-    // evidence, a well-formed text counts the bytes it is shorter by in units: one for each
-    // sequence of two bytes (Cyrillic), two for each longer one.
-    QString text = QString::fromUtf8(bytes);
+    // ASCII and sequences of two bytes (Latin, Cyrillic, Greek, ...), most of what is read, are
+    // decoded here in one pass. As evidence, a well-formed text counts the bytes it is shorter by
+    // in units: one for each sequence of two bytes, two for each longer one.
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    QString text(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *out++ = b;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i == size) {
+        text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+        evidence.sequences += size - text.size();
+        return text;
+    }
+    // Anything else: Qt's own decoder puts U+FFFD for what is not UTF-8, and only a text that then
+    // holds one (rare, and also when the text itself has it) is read again byte by byte.
+    text = QString::fromUtf8(bytes);
     if (!text.contains(QChar(QChar::ReplacementCharacter))) {
         evidence.sequences += bytes.size() - text.size();
         return text;
     }
     text.clear();
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
     qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
-    qsizetype i = 0;
+    i = 0;
     while (i < size) {
         if (const int length = sequenceAt(p, i, size)) {
             evidence.sequences += length > 1;

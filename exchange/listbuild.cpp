@@ -89,10 +89,51 @@ QString inCodePage(const QString &text, const CodePage &page, QString &missing)
     return out;
 }
 
+// The quick way for the text of most fields, which needs none of contactOf's changes and gives
+// nothing to say: every line break already CR LF, every character in the code page, and no
+// longer than the field once its trailing spaces are off. Stores it and returns its length less
+// those spaces; -1, with the field in any state, for any other text.
+template <std::size_t N>
+qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const CodePage &page)
+{
+    const char16_t *units = QStringView(text).utf16();
+    qsizetype end = text.size();
+    while (end > 0 && units[end - 1] == u' ')
+        --end;
+    if (end > qsizetype(N))
+        return -1;
+    const bool asciiAsIs = page.asciiAsIs();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = units[i];
+        if (c == u'\r') {
+            if (i + 1 == end || units[i + 1] != u'\n')
+                return -1;
+        } else if (c == u'\n') {
+            if (i == 0 || units[i - 1] != u'\r')
+                return -1;
+        }
+        if (c >= 0x80 || !asciiAsIs) {
+            bool lossy = false;
+            page.toByte(c, lossy);
+            if (lossy)
+                return -1;
+        }
+        field[static_cast<std::size_t>(i)] = c;
+    }
+    std::fill(field.begin() + end, field.end(), u' ');
+    return end;
+}
+
 } // namespace
 
 Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
 {
+    Contact c;
+    if (e.notes.isEmpty() && e.nameLength == 0 && e.addressLength == 0 && e.phoneLength == 0 &&
+        storeAsItIs(c.Name, e.name, page) > 0 && storeAsItIs(c.Address, e.address, page) >= 0 &&
+        storeAsItIs(c.Phone, e.phone, page) >= 0)
+        return c;
+
     const QString name = withoutTrailingSpaces(withCrLf(e.name));
     const QString shown = shortenedName(name);
     auto note = [&](const QString &text) { warnings.push_back({e.line, shown, text}); };
@@ -127,7 +168,6 @@ Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &wa
         note(e.address.isEmpty() && e.phone.isEmpty()
                  ? QStringLiteral("no name, address or telephone")
                  : QStringLiteral("no name"));
-    Contact c;
     storeField(c.Name, fields[0].text);
     storeField(c.Address, fields[1].text);
     storeField(c.Phone, fields[2].text);

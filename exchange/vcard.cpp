@@ -1,6 +1,8 @@
 #include "vcard.h"
 
-#include <QCryptographicHash>
+#include "listbuild.h"
+#include "sha1.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -8,7 +10,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -30,28 +34,41 @@ bool canFoldAt(QByteArrayView line, qsizetype at)
 }
 
 // Writes the text escaped in UTF-8 at `p`, which has room for 3 bytes a unit; returns the end.
+// Most texts are ASCII and Cyrillic, written here a unit at a time; the rest goes to writeUtf8.
 char *writeVCardText(char *p, QStringView text)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            // Runs of other characters go in one piece (a Cyrillic text is mostly such a run).
-            qsizetype end = i + 1;
-            while (end < size && text[end].unicode() >= 0x80)
-                ++end;
-            p = writeUtf8(p, text.mid(i, end - i));
-            i = end - 1;
-        } else if (c == u'\\' || c == u',' || c == u';') {
+    static constexpr auto Escaped = [] {
+        std::array<bool, 0x80> escaped{};
+        for (const char c : {'\\', ',', ';', '\r', '\n'})
+            escaped[static_cast<std::size_t>(c)] = true;
+        return escaped;
+    }();
+    const char16_t *s = text.utf16();
+    const char16_t *const end = s + text.size();
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            if (!Escaped[c]) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
             *p++ = '\\';
-            *p++ = static_cast<char>(c);
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-                ++i;
-            *p++ = '\\';
-            *p++ = 'n';
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && s < end && *s == u'\n')
+                    ++s;
+                *p++ = 'n';
+            } else {
+                *p++ = static_cast<char>(c);
+            }
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            *p++ = static_cast<char>(c);
+            // Three bytes, or four for a surrogate pair, whose two halves are both in the run.
+            const char16_t *from = s - 1;
+            while (s < end && *s >= 0x800)
+                ++s;
+            p = writeUtf8(p, QStringView(from, s - from));
         }
     }
     return p;
@@ -698,42 +715,84 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
     out.truncate(writeFolded(out.data() + start, line) - out.constData());
 }
 
-VCardIds::VCardIds(std::size_t records)
+namespace
 {
-    seen_.reserve(static_cast<qsizetype>(records));
+
+// A record as a key of the hash of those seen: equal when all of its bytes are.
+struct SameRecord {
+    const Contact *contact;
+};
+size_t qHash(SameRecord record, size_t seed)
+{
+    return qHashBits(record.contact, sizeof(Contact), seed);
+}
+bool operator==(SameRecord a, SameRecord b)
+{
+    return std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
 }
 
-QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
+// The UUID's text, as QUuid::toString gives it without braces, at `p`; returns the end.
+char *writeUuid(char *p, const QUuid &uid)
 {
-    // Made once with a random generator; it keeps this program's identifiers apart from any
-    // other's made from the same texts.
-    static const QByteArray space =
-        QUuid(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}")).toRfc4122();
-    // The three texts, each after its length, so that no two records give the same bytes.
-    key_.truncate(0);
-    char number[24];
-    auto appendNumber = [&](qint64 n) {
-        key_.append(number, std::to_chars(number, number + sizeof number, n).ptr - number);
+    static constexpr char Digits[] = "0123456789abcdef";
+    auto hex = [&p](std::uint64_t value, int digits) {
+        for (int k = digits - 1; k >= 0; --k)
+            *p++ = Digits[(value >> (4 * k)) & 0xF];
     };
-    for (const QStringView text : {name, address, phone}) {
-        appendNumber(text.size());
-        key_ += ':';
-        const qsizetype at = key_.size();
-        key_.resize(at + 3 * text.size());
-        key_.truncate(writeUtf8(key_.data() + at, text) - key_.constData());
+    hex(uid.data1, 8);
+    *p++ = '-';
+    hex(uid.data2, 4);
+    *p++ = '-';
+    hex(uid.data3, 4);
+    *p++ = '-';
+    for (int k = 0; k < 8; ++k) {
+        if (k == 2)
+            *p++ = '-';
+        hex(uid.data4[k], 2);
     }
-    const int rank = seen_[key_]++;
-    // A version 5 UUID (RFC 4122, 4.3): SHA-1 of the name space and the name, the version and
-    // variant bits set; what QUuid::createUuidV5 does, with one hash object kept for all cards.
-    key_ += '#';
-    appendNumber(rank);
-    sha1_.reset();
-    sha1_.addData(space);
-    sha1_.addData(key_);
-    QByteArray bytes = sha1_.result().left(16);
-    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x50);
-    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(bytes);
+    return p;
+}
+
+// The name space of the UIDs, made once with a random generator: it keeps this program's
+// identifiers apart from any other's made from the same texts.
+constexpr QUuid NameSpace(0x5c0f3a52, 0x8f7e, 0x4d6b, 0x9a, 0x31, 0x2e, 0x1b, 0x7c, 0x4d, 0x9f,
+                          0x08);
+
+} // namespace
+
+VCardIds::VCardIds(const ContactList &list) : list_(list)
+{
+    // Each record's rank among the equal ones before it, counted in one pass.
+    QHash<SameRecord, int> seen;
+    seen.reserve(static_cast<qsizetype>(list.size()));
+    ranks_.reserve(list.size());
+    for (const Contact &c : list)
+        ranks_.push_back(seen[SameRecord{&c}]++);
+    // The name space, then room for the longest name.
+    message_ = NameSpace.toRfc4122();
+    message_.resize(16 + 3 * RecordWidth + 64);
+}
+
+QUuid VCardIds::of(std::size_t index)
+{
+    const Contact &c = list_[index];
+    // After the name space: each text's length and a colon, at most 3 bytes a unit, the rank.
+    char *const start = message_.data();
+    char *p = start + 16;
+    for (const QStringView text :
+         {withoutPadding(c.Name), withoutPadding(c.Address), withoutPadding(c.Phone)}) {
+        p = std::to_chars(p, p + 8, text.size()).ptr;
+        *p++ = ':';
+        p = writeUtf8(p, text);
+    }
+    *p++ = '#';
+    p = std::to_chars(p, p + 8, ranks_[index]).ptr;
+    // A version 5 UUID (RFC 4122, 4.3): the first 16 bytes of the SHA-1 of the name space and
+    // the name, with the version and the variant set.
+    Sha1Digest bytes = sha1(QByteArrayView(start, p - start));
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x50);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
 }
 
 void appendVCard(QByteArray &out, QStringView name, QStringView address, QStringView phone,
@@ -757,7 +816,7 @@ void appendVCard(QByteArray &out, QStringView name, QStringView address, QString
     p = writeLiteral(p, version == VCardVersion::V3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n");
     p = writeLiteral(p, "PRODID:" VELMARIN_PRODID "\r\n");
     p = writeLiteral(p, "UID:urn:uuid:");
-    p = writeLiteral(p, uid.toByteArray(QUuid::WithoutBraces));
+    p = writeUuid(p, uid);
     p = writeLiteral(p, "\r\n");
     property("FN:", name, {});
     // The name is one free text, so it goes whole into the family name, the part that other

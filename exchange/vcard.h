@@ -4,10 +4,10 @@
 #include "entry.h"
 #include "input.h"
 
+#include "contact.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
-#include <QHash>
 #include <QStringView>
 #include <QUuid>
 
@@ -29,19 +29,22 @@ void appendVCardText(QByteArray &out, QStringView text);
 // line starts with a space. A fold never splits a UTF-8 sequence or a backslash escape.
 void appendFoldedLine(QByteArray &out, QByteArrayView line);
 
-// The UID of each card, the same each time the same list is written: a name-based UUID (version
-// 5) of the record's three texts and its rank among the records with the same three texts
-// before it, so that equal records still get UIDs of their own.
+// The UID of each card of a list, the same each time the same list is written: a name-based UUID
+// (version 5, RFC 4122) in this program's own name space. Its name is the record's three texts
+// less their padding, each in UTF-8 after its length in 16-bit units and a colon, then '#' and the
+// number of records equal to it before it in the list, so that equal records still get UIDs of
+// their own. Nothing is allocated a card.
 class VCardIds
 {
 public:
-    explicit VCardIds(std::size_t records = 0); // room for that many
-    QUuid next(QStringView name, QStringView address, QStringView phone);
+    // The list must stay as it is while the UIDs are asked for.
+    explicit VCardIds(const ContactList &list);
+    QUuid of(std::size_t index);
 
 private:
-    QByteArray key_;
-    QHash<QByteArray, int> seen_;
-    QCryptographicHash sha1_{QCryptographicHash::Sha1};
+    const ContactList &list_;
+    std::vector<int> ranks_;
+    QByteArray message_; // the name space, and the name of the card at hand after it
 };
 
 // Appends the card of one contact in UTF-8: PRODID, the UID, FN and N (the whole name as the

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 import threading
 import unittest
+import uuid
 from pathlib import Path
 
 import vobject
@@ -137,6 +138,22 @@ class Export(ProgramTest):
                     street = card.adr.value.street if hasattr(card, "adr") else ""
                     self.assertEqual(street, address.replace("\r\n", "\n"))
                     self.assertEqual(card.tel.value if hasattr(card, "tel") else "", phone)
+
+    def test_uids_are_python_uuid5_of_the_texts_and_rank(self):
+        # The name of each UUID: the three texts, each after its length in UTF-16 units and a
+        # colon, then '#' and how many equal records stand before it.
+        space = uuid.UUID("5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08")
+        records = CONTACTS + [CONTACTS[2], CONTACTS[5], CONTACTS[2]]
+        self.vmr.write_bytes(vmr_bytes(records))
+        cards = vobject.readComponents(self.export("--to", "vcard4").decode("utf-8"))
+        uids = [card.uid.value for card in cards]
+        expected = []
+        for k, record in enumerate(records):
+            name = "".join(f"{len(text.encode('utf-16-le')) // 2}:{text}" for text in record)
+            rank = records[:k].count(record)
+            expected.append(f"urn:uuid:{uuid.uuid5(space, f'{name}#{rank}')}")
+        self.assertEqual(uids, expected)
+        self.assertEqual(len(set(uids)), len(records))
 
     def test_abook_imports_the_vcards(self):
         # abook reads a card's name and telephone but keeps the escapes as they are, and it

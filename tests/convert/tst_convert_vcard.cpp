@@ -1,5 +1,8 @@
 #include "importhelper.h"
+#include "sha1.h"
 #include "vcard.h"
+
+#include <QCryptographicHash>
 
 #include <QTest>
 
@@ -20,6 +23,17 @@ ImportResult readCards(const QByteArray &bytes)
 
 const QStringList NoWarnings;
 
+// The cards of a list, as export writes them.
+QByteArray cardsOf(const ContactList &list, VCardVersion version)
+{
+    QByteArray out;
+    VCardIds ids(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        appendVCard(out, withoutPadding(list[i].Name), withoutPadding(list[i].Address),
+                    withoutPadding(list[i].Phone), version, ids.of(i));
+    return out;
+}
+
 } // namespace
 
 class TestConvertVCard : public QObject
@@ -37,6 +51,7 @@ private slots:
     void writtenCardsReadBack();
     void writesCard();
     void uidsStayTheSameAndTellEqualRecordsApart();
+    void sha1AsQtHasIt();
     void readsAcrossBlocks();
 
     void readsCards_data();
@@ -142,13 +157,7 @@ void TestConvertVCard::writtenCardsReadBack()
         QStringLiteral(" \t|\r\n| "),
         QStringLiteral("Иванов Иван||"),
     };
-    QByteArray out;
-    VCardIds ids;
-    for (const QString &record : records) {
-        const QStringList f = record.split(u'|');
-        appendVCard(out, f[0], f[1], f[2], static_cast<VCardVersion>(version),
-                    ids.next(f[0], f[1], f[2]));
-    }
+    const QByteArray out = cardsOf(listOf(records), static_cast<VCardVersion>(version));
     const ImportResult read = readCards(out);
     QVERIFY2(read.ok, qPrintable(read.error));
     QStringList expected = records;
@@ -174,16 +183,48 @@ void TestConvertVCard::writesCard()
 
 void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
 {
-    auto uids = [] {
-        VCardIds ids;
-        return QList<QUuid>{ids.next(u"Ann", u"", u"1"), ids.next(u"Ann", u"", u"1"),
-                            ids.next(u"Ann", u"1", u""), ids.next(u"Bob", u"", u"")};
+    const ContactList list =
+        listOf({QStringLiteral("Ann||1"), QStringLiteral("Ann||1"), QStringLiteral("Ann|1|"),
+                QStringLiteral("Bob||"), QStringLiteral("Ann||1")});
+    auto uids = [&list] {
+        VCardIds ids(list);
+        QList<QUuid> out;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            out.append(ids.of(i));
+        return out;
     };
     const QList<QUuid> first = uids();
     QCOMPARE(uids(), first); // the same list gives the same UIDs each time
     for (const QUuid &uid : first) {
         QCOMPARE(first.count(uid), 1);
         QCOMPARE(uid.version(), QUuid::Sha1);
+        QCOMPARE(uid.variant(), QUuid::DCE);
+    }
+    // The UUID of a record is made from its texts and its rank, not from its place in the list.
+    const ContactList later = listOf({QStringLiteral("Bob||"), QStringLiteral("Ann||1")});
+    VCardIds again(later);
+    QCOMPARE(again.of(0), first[3]);
+    QCOMPARE(again.of(1), first[0]);
+    // What QUuid::createUuidV5 gives for the same name, in its own words.
+    const QString name = QStringLiteral("3:Ann0:1:1#2");
+    QCOMPARE(first[4],
+             QUuid::createUuidV5(QUuid(QStringLiteral("5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08")),
+                                 name.toUtf8()));
+}
+
+void TestConvertVCard::sha1AsQtHasIt()
+{
+    // Every length up to four blocks, so that the end of the message and its length fall on
+    // each place of a block, and of the block after it.
+    qInfo("SHA-1 in %s", sha1InHardware() ? "the processor's instructions" : "Qt's code");
+    QByteArray message;
+    quint32 state = 12345;
+    for (int length = 0; length <= 256; ++length) {
+        const Sha1Digest digest = sha1(message);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(digest.data()), 20),
+                 QCryptographicHash::hash(message, QCryptographicHash::Sha1));
+        state = state * 1103515245 + 12345;
+        message.append(static_cast<char>(state >> 16));
     }
 }
 
@@ -191,17 +232,13 @@ void TestConvertVCard::readsAcrossBlocks()
 {
     // Enough cards that folded lines, escapes and characters of two bytes straddle the blocks
     // the input is read in.
-    QByteArray out;
     QStringList expected;
-    VCardIds ids;
-    for (int k = 0; out.size() < 3 * InputBytes::BlockSize; ++k) {
-        const QString name = QStringLiteral("Кузнецова; Анна %1").arg(k);
-        const QString address =
-            QStringLiteral("ул. Мира, %1, подъезд 3, этаж 4, домофон 12К\r\nг. Казань").arg(k);
-        const QString phone = QStringLiteral("+7 843 %1").arg(k);
-        appendVCard(out, name, address, phone, VCardVersion::V3, ids.next(name, address, phone));
-        expected.append(name + u'|' + address + u'|' + phone);
-    }
+    for (int k = 0; k < 3 * InputBytes::BlockSize / 200; ++k)
+        expected.append(QStringLiteral("Кузнецова; Анна %1|ул. Мира, %1, подъезд 3, этаж 4, "
+                                       "домофон 12К\r\nг. Казань|+7 843 %1")
+                            .arg(k));
+    const QByteArray out = cardsOf(listOf(expected), VCardVersion::V3);
+    QVERIFY(out.size() > 3 * InputBytes::BlockSize);
     const ImportResult read = readCards(out);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(recordTexts(read.records), expected);
