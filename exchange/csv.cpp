@@ -258,7 +258,8 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
     std::vector<qint64> firstLengths;
     for (int k = 0; k < std::min(row.count, HeaderColumns); ++k) {
         qint64 length = 0;
-        first.append(decoder.decode(row.fields[static_cast<std::size_t>(k)], notes, &length));
+        decoder.decode(row.fields[static_cast<std::size_t>(k)], notes, first.emplace_back(),
+                       &length);
         firstLengths.push_back(length);
     }
     std::optional<CsvLayout> layout;
@@ -323,10 +324,13 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
 
     while (reader.next(row, wanted, 0, counted, error)) {
         for (std::size_t k = 0; k < wanted.size(); ++k) {
+            // Each column's text goes where the last row's was: the entry made of that has been
+            // handed on, so the room is free again.
             lengths[k] = 0;
-            fields[k] = wanted[k] && k < row.fields.size()
-                            ? decoder.decode(row.fields[k], notes, &lengths[k])
-                            : QString();
+            if (wanted[k] && k < row.fields.size())
+                decoder.decode(row.fields[k], notes, fields[k], &lengths[k]);
+            else
+                fields[k].clear();
         }
         qint64 unread = row.filledAfter;
         if (header) {

@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 
@@ -192,19 +195,29 @@ qsizetype firstBadUtf8(QByteArrayView bytes)
     return -1;
 }
 
-QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
-                            unsigned char &firstBad)
+void decodeUtf8Leniently(QByteArrayView bytes, QString &text, Utf8Evidence &evidence, int &bad,
+                         unsigned char &firstBad)
 {
     bad = 0;
-    // ASCII and sequences of two bytes (Latin, Cyrillic, Greek, ...), most of what is read, are
-    // decoded here in one pass. As evidence, a well-formed text counts the bytes it is shorter by
-    // in units: one for each sequence of two bytes, two for each longer one.
+    // ASCII, eight bytes at a time while they last, and sequences of two bytes (Latin, Cyrillic,
+    // Greek, ...): most of what is read is decoded here in one pass. As evidence, a well-formed
+    // text counts the bytes it is shorter by in units: one for each sequence of two bytes, two
+    // for each longer one.
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    QString text(size, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    text.resize(size);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
     qsizetype i = 0;
     while (i < size) {
+        std::uint64_t eight;
+        if (i + 8 <= size && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080u) == 0)) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = p[i + k];
+            out += 8;
+            i += 8;
+            continue;
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             *out++ = b;
@@ -217,16 +230,16 @@ QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &b
         }
     }
     if (i == size) {
-        text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+        text.truncate(out - start);
         evidence.sequences += size - text.size();
-        return text;
+        return;
     }
     // Anything else: Qt's own decoder puts U+FFFD for what is not UTF-8, and only a text that then
     // holds one (rare, and also when the text itself has it) is read again byte by byte.
     text = QString::fromUtf8(bytes);
     if (!text.contains(QChar(QChar::ReplacementCharacter))) {
         evidence.sequences += bytes.size() - text.size();
-        return text;
+        return;
     }
     text.clear();
     qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
@@ -244,10 +257,11 @@ QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &b
         text += u'?';
         goodFrom = ++i;
     }
-    if (bad == 0)
-        return QString::fromUtf8(bytes);
+    if (bad == 0) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
     text += QString::fromUtf8(bytes.sliced(goodFrom));
-    return text;
 }
 
 std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known)

@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -103,22 +104,41 @@ qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const
     if (end > qsizetype(N))
         return -1;
     const bool asciiAsIs = page.asciiAsIs();
-    for (qsizetype i = 0; i < end; ++i) {
+    auto fits = [&](qsizetype i) {
         const char16_t c = units[i];
-        if (c == u'\r') {
-            if (i + 1 == end || units[i + 1] != u'\n')
-                return -1;
-        } else if (c == u'\n') {
-            if (i == 0 || units[i - 1] != u'\r')
-                return -1;
-        }
-        if (c >= 0x80 || !asciiAsIs) {
-            bool lossy = false;
+        if (c == u'\r' && (i + 1 == end || units[i + 1] != u'\n'))
+            return false;
+        if (c == u'\n' && (i == 0 || units[i - 1] != u'\r'))
+            return false;
+        bool lossy = false;
+        if (c >= 0x80 || !asciiAsIs)
             page.toByte(c, lossy);
-            if (lossy)
-                return -1;
+        return !lossy;
+    };
+    qsizetype i = 0;
+    if (asciiAsIs) {
+        // Four units at a time, passed whole when each is printable ASCII (0x20 to 0x7F).
+        constexpr std::uint64_t High = 0xFF80FF80FF80FF80u;
+        constexpr std::uint64_t Spaces = 0x0020002000200020u;
+        constexpr std::uint64_t Signs = 0x8000800080008000u;
+        for (; i + 4 <= end; i += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, units + i, sizeof four);
+            if ((four & High) == 0 && ((four - Spaces) & ~four & Signs) == 0) {
+                std::memcpy(field.data() + i, &four, sizeof four);
+                continue;
+            }
+            for (qsizetype k = i; k < i + 4; ++k) {
+                if (!fits(k))
+                    return -1;
+                field[static_cast<std::size_t>(k)] = units[k];
+            }
         }
-        field[static_cast<std::size_t>(i)] = c;
+    }
+    for (; i < end; ++i) {
+        if (!fits(i))
+            return -1;
+        field[static_cast<std::size_t>(i)] = units[i];
     }
     std::fill(field.begin() + end, field.end(), u' ');
     return end;

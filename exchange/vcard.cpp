@@ -606,7 +606,7 @@ private:
     bool decodeValue(QString &value, std::optional<ReadError> &error)
     {
         if (params_.isEmpty()) { // as most values are: nothing but the text's own encoding
-            value = decoder_.decode(value_, card_.notes);
+            decoder_.decode(value_, card_.notes, value);
             return true;
         }
         QByteArray bytes = value_.bytes;
@@ -636,11 +636,11 @@ private:
             return true;
         }
         if (!transformed) {
-            value = decoder_.decode(value_, card_.notes);
+            decoder_.decode(value_, card_.notes, value);
         } else {
             FieldBytes field = value_;
             field.bytes = bytes;
-            value = decoder_.decode(field, card_.notes);
+            decoder_.decode(field, card_.notes, value);
         }
         return true;
     }
