@@ -435,6 +435,31 @@ void permute(ContactList &list, std::vector<int> order)
     }
 }
 
+// Whether a whole list of added records is where placing them would leave it: each name after
+// the one before it, or equal to it and shorter than the field. (Then each record sorts before
+// the one after it in InsertPosition's order too, control characters or not: placed from the last
+// to the first, each goes in at the front.) One pass with two names at hand, so that a list kept
+// in name order, as this program's own exports are, costs no keys and no sorting.
+bool inPlaceAlready(const ContactList &list)
+{
+    UpperKey keys[2];
+    bool control = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + 8 < list.size()) {
+            const char16_t *ahead = list[i + 8].Name.data();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + NameWidth - 1);
+        }
+        const UpperKey &key = keys[i % 2] = upperKey(list[i], control);
+        if (i == 0)
+            continue;
+        const int order = std::memcmp(keys[(i + 1) % 2].data(), key.data(), sizeof key);
+        if (order > 0 || (order == 0 && unitAt(key, NameWidth - 1) != u' '))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<int> placeAddedRecords(ContactList &list, std::size_t firstAdded)
@@ -442,6 +467,11 @@ std::vector<int> placeAddedRecords(ContactList &list, std::size_t firstAdded)
     const std::size_t total = list.size();
     if (firstAdded >= total)
         return {};
+    if (firstAdded == 0 && inPlaceAlready(list)) {
+        std::vector<int> placed(total);
+        std::iota(placed.begin(), placed.end(), 0);
+        return placed;
+    }
     std::vector<UpperKey> keys;
     keys.reserve(total);
     bool control = false;
