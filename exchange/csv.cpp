@@ -31,8 +31,8 @@ class RowReader
 {
 public:
     RowReader(InputBytes &in, char delimiter, bool utf8)
-        : in_(in), utf8_(utf8), plainStops_(stopBytes({delimiter, '\r', '\n'})),
-          quotedStops_(stopBytes({'"', '\r', '\n'})), delimiter_(delimiter)
+        : in_(in), utf8_(utf8), plainStops_({delimiter, '\r', '\n'}),
+          quotedStops_({'"', '\r', '\n'}), delimiter_(delimiter)
     {
     }
 
@@ -171,8 +171,8 @@ private:
 
     InputBytes &in_;
     bool utf8_;
-    std::array<bool, 256> plainStops_;
-    std::array<bool, 256> quotedStops_;
+    StopBytes plainStops_;
+    StopBytes quotedStops_;
     int delimiter_;
     int line_ = 1;
 };

@@ -326,7 +326,7 @@ public:
     CardReader(InputBytes &in, FieldDecoder &decoder, const std::optional<TextEncoding> &guess,
                NameOrder order, EntrySink &sink, std::vector<Warning> &warnings)
         : in_(in), decoder_(decoder), guess_(guess), order_(order), sink_(sink),
-          warnings_(warnings), headStops_(stopBytes({'\r', '\n', ':', '"'}))
+          warnings_(warnings), headStops_({'\r', '\n', ':', '"'})
     {
     }
 
@@ -684,7 +684,7 @@ private:
     NameOrder order_;
     EntrySink &sink_;
     std::vector<Warning> &warnings_;
-    std::array<bool, 256> headStops_;
+    StopBytes headStops_;
 
     int physical_ = 1; // the line the reading is on
     int line_ = 1;     // where the property began
