@@ -438,23 +438,21 @@ void permute(ContactList &list, std::vector<int> order)
 // Whether a whole list of added records is where placing them would leave it: each name after
 // the one before it, or equal to it and shorter than the field. (Then each record sorts before
 // the one after it in InsertPosition's order too, control characters or not: placed from the last
-// to the first, each goes in at the front.) One pass with two names at hand, so that a list kept
-// in name order, as this program's own exports are, costs no keys and no sorting.
+// to the first, each goes in at the front.) One pass over the names, so that a list kept in name
+// order, as this program's own exports are, costs no keys and no sorting.
 bool inPlaceAlready(const ContactList &list)
 {
-    UpperKey keys[2];
-    bool control = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + 8 < list.size()) {
-            const char16_t *ahead = list[i + 8].Name.data();
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + NameWidth - 1);
-        }
-        const UpperKey &key = keys[i % 2] = upperKey(list[i], control);
-        if (i == 0)
-            continue;
-        const int order = std::memcmp(keys[(i + 1) % 2].data(), key.data(), sizeof key);
-        if (order > 0 || (order == 0 && unitAt(key, NameWidth - 1) != u' '))
+    const char16_t *up = upperMap();
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (i + 8 < list.size())
+            __builtin_prefetch(list[i + 8].Name.data());
+        const auto &before = list[i - 1].Name;
+        const auto &name = list[i].Name;
+        // Compared as their keys would be, by codes, up to the first unit that differs.
+        std::size_t k = 0;
+        while (k < NameWidth && up[before[k]] == up[name[k]])
+            ++k;
+        if (k < NameWidth ? up[before[k]] > up[name[k]] : up[name[NameWidth - 1]] != u' ')
             return false;
     }
     return true;

@@ -29,7 +29,7 @@ public:
             tooManyAt = entry.line;
             return false;
         }
-        result_.records.push_back(contactOf(entry, page_, result_.warnings));
+        storeContact(result_.records.emplace_back(), entry, page_, result_.warnings);
         return true;
     }
 

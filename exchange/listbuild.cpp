@@ -149,10 +149,16 @@ qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const
 Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
 {
     Contact c;
+    storeContact(c, e, page, warnings);
+    return c;
+}
+
+void storeContact(Contact &c, const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
+{
     if (e.notes.isEmpty() && e.nameLength == 0 && e.addressLength == 0 && e.phoneLength == 0 &&
         storeAsItIs(c.Name, e.name, page) > 0 && storeAsItIs(c.Address, e.address, page) >= 0 &&
         storeAsItIs(c.Phone, e.phone, page) >= 0)
-        return c;
+        return;
 
     const QString name = withoutTrailingSpaces(withCrLf(e.name));
     const QString shown = shortenedName(name);
@@ -191,7 +197,6 @@ Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &wa
     storeField(c.Name, fields[0].text);
     storeField(c.Address, fields[1].text);
     storeField(c.Phone, fields[2].text);
-    return c;
 }
 
 std::size_t addInNameOrder(ContactList &list, ContactList records, bool skipEqual)
