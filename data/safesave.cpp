@@ -20,6 +20,9 @@ constexpr int MaxLinks = 40;
 // The name a file system allows when it does not say.
 constexpr long DefaultNameMax = 255;
 
+// How much of a large file is written before it is sent on to the disk.
+constexpr off_t FlushStep = 1 << 20;
+
 // The file a path names in the end. A symbolic link is followed, also to a file that does not
 // exist yet: the save writes that file and leaves the link as it is. False for a loop of links.
 bool resolveLinks(const QString &path, QFileInfo &target)
@@ -205,9 +208,18 @@ SafeSaveResult saveFileSafely(const QString &path, const SafeSaveProducer &produ
     if (temp.fd() < 0)
         return failure(errno);
     int writeError = 0;
+    off_t sent = 0;
+    off_t flushing = 0; // where the part not yet on its way to the disk starts
     const SafeSaveSink write = [&](QByteArrayView piece) {
         if (writeError == 0 && !writeFully(temp.fd(), piece))
             writeError = errno;
+        sent += piece.size();
+        // Each megabyte starts on its way to the disk while the next is made, so that the sync
+        // at the end has less left to wait for. Only a start: the sync still waits for it all.
+        if (writeError == 0 && sent - flushing >= FlushStep) {
+            ::sync_file_range(temp.fd(), flushing, sent - flushing, SYNC_FILE_RANGE_WRITE);
+            flushing = sent;
+        }
         return writeError == 0;
     };
     if (!produce(write) || writeError != 0)
