@@ -7,20 +7,36 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
 // Saving and loading convert every unit of the list, padding included. When the code page keeps
-// the units below 0x80 as they are, every unit is first converted as if it were one of those, in a
-// plain loop that the compiler turns into vector instructions; then each group with a unit of 0x80
-// or above, tested as one 64-bit word (the masks read the same in either byte order), goes through
-// the tables.
+// the units below 0x80 as they are, every unit is first converted as if it were one of those, and
+// only a group that holds a unit of 0x80 or above goes through the tables: eight units at a time
+// where the processor has SSE2 (every x86-64), else four as one 64-bit word (the masks read the
+// same in either byte order) after a plain loop that the compiler turns into vector instructions.
 template <std::size_t N>
 void encodeField(const std::array<char16_t, N> &field, const CodePage &page, char *out, bool &lossy)
 {
     bool missing = false;
     std::size_t i = 0;
     if (page.asciiAsIs()) {
+#ifdef __SSE2__
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= N; i += 8) {
+            const __m128i units =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(field.data() + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(units, units));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF)
+                for (std::size_t k = i; k < i + 8; ++k)
+                    out[k] = static_cast<char>(page.toByte(field[k], missing));
+        }
+#else
         for (std::size_t k = 0; k < N; ++k)
             out[k] = static_cast<char>(field[k]);
         for (; i + 4 <= N; i += 4) {
@@ -30,6 +46,7 @@ void encodeField(const std::array<char16_t, N> &field, const CodePage &page, cha
                 for (std::size_t k = i; k < i + 4; ++k)
                     out[k] = static_cast<char>(page.toByte(field[k], missing));
         }
+#endif
     }
     for (; i < N; ++i)
         out[i] = static_cast<char>(page.toByte(field[i], missing));

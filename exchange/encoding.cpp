@@ -2,8 +2,9 @@
 
 #include <QStringDecoder>
 
-#include <cstdint>
-#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -199,10 +200,10 @@ void decodeUtf8Leniently(QByteArrayView bytes, QString &text, Utf8Evidence &evid
                          unsigned char &firstBad)
 {
     bad = 0;
-    // ASCII, eight bytes at a time while they last, and sequences of two bytes (Latin, Cyrillic,
-    // Greek, ...): most of what is read is decoded here in one pass. As evidence, a well-formed
-    // text counts the bytes it is shorter by in units: one for each sequence of two bytes, two
-    // for each longer one.
+    // ASCII, sixteen bytes at a time where the processor has SSE2 (every x86-64), and runs of
+    // sequences of two bytes (Latin, Cyrillic, Greek, ...): most of what is read is decoded here
+    // in one pass. As evidence, a well-formed text counts the bytes it is shorter by in units:
+    // one for each sequence of two bytes, two for each longer one.
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     text.resize(size);
@@ -210,24 +211,30 @@ void decodeUtf8Leniently(QByteArrayView bytes, QString &text, Utf8Evidence &evid
     char16_t *out = start;
     qsizetype i = 0;
     while (i < size) {
-        std::uint64_t eight;
-        if (i + 8 <= size && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080u) == 0)) {
-            for (int k = 0; k < 8; ++k)
-                out[k] = p[i + k];
-            out += 8;
-            i += 8;
-            continue;
+#ifdef __SSE2__
+        if (i + 16 <= size) {
+            // All sixteen are widened and stored, and as many kept as are ASCII before the first
+            // that is not: there is room, as no unit is written for more than one byte.
+            const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(group, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(group, zero));
+            const int high = _mm_movemask_epi8(group);
+            const int ascii = high == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(high));
+            out += ascii;
+            i += ascii;
+            if (ascii == 16)
+                continue;
         }
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            *out++ = b;
-            ++i;
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
-            *out++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+#endif
+        while (i < size && p[i] < 0x80)
+            *out++ = p[i++];
+        while (i + 1 < size && p[i] >= 0xC2 && p[i] <= 0xDF && (p[i + 1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char16_t>((p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F));
             i += 2;
-        } else {
-            break;
         }
+        if (i < size && p[i] >= 0x80) // a byte of anything else
+            break;
     }
     if (i == size) {
         text.truncate(out - start);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -117,18 +121,39 @@ qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const
     };
     qsizetype i = 0;
     if (asciiAsIs) {
-        // Four units at a time, passed whole when each is printable ASCII (0x20 to 0x7F).
-        constexpr std::uint64_t High = 0xFF80FF80FF80FF80u;
-        constexpr std::uint64_t Spaces = 0x0020002000200020u;
-        constexpr std::uint64_t Signs = 0x8000800080008000u;
-        for (; i + 4 <= end; i += 4) {
+        // A group of units passed whole when each is printable ASCII (0x20 to 0x7F): eight at a
+        // time where the processor has SSE2 (every x86-64), else four as one 64-bit word.
+#ifdef __SSE2__
+        constexpr qsizetype Group = 8;
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i control = _mm_set1_epi16(0x1F);
+        const __m128i zero = _mm_setzero_si128();
+        auto printable = [&](qsizetype at) {
+            const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(group, high), zero);
+            if (_mm_movemask_epi8(_mm_and_si128(ascii, _mm_cmpgt_epi16(group, control))) != 0xFFFF)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(field.data() + at), group);
+            return true;
+        };
+#else
+        constexpr qsizetype Group = 4;
+        auto printable = [&](qsizetype at) {
+            constexpr std::uint64_t High = 0xFF80FF80FF80FF80u;
+            constexpr std::uint64_t Spaces = 0x0020002000200020u;
+            constexpr std::uint64_t Signs = 0x8000800080008000u;
             std::uint64_t four;
-            std::memcpy(&four, units + i, sizeof four);
-            if ((four & High) == 0 && ((four - Spaces) & ~four & Signs) == 0) {
-                std::memcpy(field.data() + i, &four, sizeof four);
+            std::memcpy(&four, units + at, sizeof four);
+            if ((four & High) != 0 || ((four - Spaces) & ~four & Signs) != 0)
+                return false;
+            std::memcpy(field.data() + at, &four, sizeof four);
+            return true;
+        };
+#endif
+        for (; i + Group <= end; i += Group) {
+            if (printable(i))
                 continue;
-            }
-            for (qsizetype k = i; k < i + 4; ++k) {
+            for (qsizetype k = i; k < i + Group; ++k) {
                 if (!fits(k))
                     return -1;
                 field[static_cast<std::size_t>(k)] = units[k];
