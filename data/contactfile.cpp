@@ -81,6 +81,7 @@ bool produceContactFile(const ContactList &list, const CodePage &page, bool &los
     // A part stays in the processor's cache from one part to the next, and the list is written
     // with few calls.
     constexpr std::size_t PartRecords = 240;
+    constexpr std::size_t Ahead = 8;
     const std::unique_ptr<char[]> part(new char[HeaderBytes + PartRecords * RecordBytes]);
     const auto lastIndex = static_cast<uint16_t>(static_cast<int16_t>(list.size() - 1));
     part[0] = static_cast<char>(lastIndex & 0xFF);
@@ -91,6 +92,13 @@ bool produceContactFile(const ContactList &list, const CodePage &page, bool &los
         const std::size_t count = std::min(PartRecords, list.size() - done);
         char *out = part.get() + HeaderBytes;
         for (std::size_t i = done; i < done + count; ++i, out += RecordBytes) {
+            // The list is read from memory, not the cache: the records a few ahead are asked
+            // for now, also across the page boundaries where the processor stops guessing.
+            if (i + Ahead < list.size()) {
+                const auto *ahead = reinterpret_cast<const char *>(&list[i + Ahead]);
+                for (std::size_t line = 0; line < sizeof(Contact); line += 64)
+                    __builtin_prefetch(ahead + line);
+            }
             const Contact &c = list[i];
             encodeField(c.Name, page, out, lossy);
             encodeField(c.Address, page, out + NameWidth, lossy);
