@@ -322,7 +322,29 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             return std::nullopt;
     }
 
+    // Where each field is one column's text, a row goes the short way when its bytes allow it.
+    int direct[3] = {-1, -1, -1};
+    const bool oneColumnEach =
+        decoder.isUtf8() && layout->oneColumnEach(direct[0], direct[1], direct[2]);
+    auto bytesOf = [&](int column) -> const FieldBytes * {
+        const auto k = static_cast<std::size_t>(column);
+        return k < row.fields.size() && !row.fields[k].cut ? &row.fields[k] : nullptr;
+    };
     while (reader.next(row, wanted, 0, counted, error)) {
+        if (header) {
+            for (std::size_t k = 0; k < row.filled.size(); ++k)
+                heldText[k] += row.filled[k];
+            afterHeader += row.filledAfter;
+        }
+        if (oneColumnEach && (header || row.filledAfter == 0)) {
+            const FieldBytes *name = bytesOf(direct[0]);
+            const FieldBytes *address = bytesOf(direct[1]);
+            const FieldBytes *phone = bytesOf(direct[2]);
+            if (name && address && phone &&
+                sink.takeAsItIs(row.line, name->bytes, address->bytes, phone->bytes,
+                                decoder.evidence))
+                continue;
+        }
         for (std::size_t k = 0; k < wanted.size(); ++k) {
             // Each column's text goes where the last row's was: the entry made of that has been
             // handed on, so the room is free again.
@@ -332,14 +354,7 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             else
                 fields[k].clear();
         }
-        qint64 unread = row.filledAfter;
-        if (header) {
-            for (std::size_t k = 0; k < row.filled.size(); ++k)
-                heldText[k] += row.filled[k];
-            afterHeader += row.filledAfter;
-            unread = 0;
-        }
-        if (!hand(row.line, unread))
+        if (!hand(row.line, header ? 0 : row.filledAfter))
             return std::nullopt;
     }
     if (error)

@@ -373,6 +373,19 @@ std::optional<CsvLayout> CsvLayout::fromSpec(const ColumnSpec &spec, const QStri
     return layout;
 }
 
+bool CsvLayout::oneColumnEach(int &name, int &address, int &phone) const
+{
+    if (!nameJoined.empty() || display.size() != 1 || prefix >= 0 || given >= 0 || middle >= 0 ||
+        family >= 0 || suffix >= 0 || !organization.empty() || phones.size() != 1 ||
+        phones[0].type >= 0 || addresses.size() != 1 || addresses[0].whole < 0 ||
+        addresses[0].type >= 0 || !addresses[0].street.empty() || !addresses[0].place.empty())
+        return false;
+    name = display[0];
+    address = addresses[0].whole;
+    phone = phones[0].value;
+    return true;
+}
+
 Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qint64> &lengths,
                        qint64 unread, NameOrder order) const
 {

@@ -52,6 +52,21 @@ class EntrySink
 public:
     virtual ~EntrySink() = default;
     virtual bool take(Entry &&entry) = 0;
+    // The short way for a contact whose name, address and telephone are each the whole of one
+    // field, in UTF-8: a sink may store them as they are when they need nothing of what an
+    // Entry's texts go through, with nothing to say, and add what the bytes show of their
+    // encoding to `evidence`. False when it did not (the default): the contact then comes as an
+    // Entry.
+    virtual bool takeAsItIs(int line, QByteArrayView name, QByteArrayView address,
+                            QByteArrayView phone, Utf8Evidence &evidence)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(name);
+        Q_UNUSED(address);
+        Q_UNUSED(phone);
+        Q_UNUSED(evidence);
+        return false;
+    }
 };
 
 // The bytes of one field as they are read. Outside input may hold a field of any length, so no

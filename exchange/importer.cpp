@@ -33,6 +33,22 @@ public:
         return true;
     }
 
+    bool takeAsItIs(int, QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+                    Utf8Evidence &evidence) override
+    {
+        // A telephone cell may hold several numbers (" ::: " between them): the long way.
+        if (result_.records.size() >= static_cast<std::size_t>(limit_) || phone.contains(':'))
+            return false;
+        qint64 sequences = 0;
+        if (!storeUtf8AsItIs(result_.records.emplace_back(), name, address, phone, page_,
+                             sequences)) {
+            result_.records.pop_back();
+            return false;
+        }
+        evidence.sequences += sequences;
+        return true;
+    }
+
     int tooManyAt = 0;
 
 private:

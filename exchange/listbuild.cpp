@@ -169,6 +169,64 @@ qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const
     return end;
 }
 
+// One text of storeUtf8AsItIs: its length in units less its trailing spaces, or -1.
+template <std::size_t N>
+qsizetype storeUtf8AsItIs(std::array<char16_t, N> &field, QByteArrayView bytes,
+                          const CodePage &page, qint64 &sequences)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype end = bytes.size();
+    while (end > 0 && p[end - 1] == ' ')
+        --end;
+    const bool asciiAsIs = page.asciiAsIs();
+    qsizetype n = 0; // units stored
+    for (qsizetype i = 0; i < end;) {
+#ifdef __SSE2__
+        // Sixteen bytes of printable ASCII (0x20 to 0x7F) at a time, widened as they are.
+        if (asciiAsIs && i + 16 <= end && n + 16 <= qsizetype(N)) {
+            const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i control = _mm_cmplt_epi8(group, _mm_set1_epi8(0x20));
+            if (_mm_movemask_epi8(_mm_or_si128(group, control)) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                char16_t *to = field.data() + n;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(group, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8),
+                                 _mm_unpackhi_epi8(group, zero));
+                i += 16;
+                n += 16;
+                continue;
+            }
+        }
+#endif
+        if (n == qsizetype(N))
+            return -1; // longer than the field
+        const unsigned char b = p[i];
+        char16_t c = b;
+        if (b < 0x80) {
+            if (b == '\r' && (i + 1 == end || p[i + 1] != '\n'))
+                return -1;
+            if (b == '\n' && (i == 0 || p[i - 1] != '\r'))
+                return -1;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < end && (p[i + 1] & 0xC0) == 0x80) {
+            c = static_cast<char16_t>((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+            ++sequences;
+        } else {
+            return -1;
+        }
+        if (c >= 0x80 || !asciiAsIs) {
+            bool lossy = false;
+            page.toByte(c, lossy);
+            if (lossy)
+                return -1;
+        }
+        field[static_cast<std::size_t>(n++)] = c;
+    }
+    std::fill(field.begin() + n, field.end(), u' ');
+    return n;
+}
+
 } // namespace
 
 Contact contactOf(const Entry &e, const CodePage &page, std::vector<Warning> &warnings)
@@ -222,6 +280,14 @@ void storeContact(Contact &c, const Entry &e, const CodePage &page, std::vector<
     storeField(c.Name, fields[0].text);
     storeField(c.Address, fields[1].text);
     storeField(c.Phone, fields[2].text);
+}
+
+bool storeUtf8AsItIs(Contact &c, QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+                     const CodePage &page, qint64 &sequences)
+{
+    return storeUtf8AsItIs(c.Name, name, page, sequences) > 0 &&
+           storeUtf8AsItIs(c.Address, address, page, sequences) >= 0 &&
+           storeUtf8AsItIs(c.Phone, phone, page, sequences) >= 0;
 }
 
 std::size_t addInNameOrder(ContactList &list, ContactList records, bool skipEqual)
