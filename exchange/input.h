@@ -87,21 +87,8 @@ public:
         return QByteArrayView(from, at_ - from);
     }
 
-    // The same up to the next CR or LF, found by memchr: lines are most of what is read.
-    QByteArrayView takeUntilLineEnd()
-    {
-        if (at_ == end_ && peek() < 0)
-            return {};
-        const unsigned char *from = at_;
-        const auto size = static_cast<std::size_t>(end_ - at_);
-        const void *lf = std::memchr(at_, '\n', size);
-        const void *cr = std::memchr(
-            at_, '\r',
-            lf ? static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - at_) : size);
-        const void *stop = cr ? cr : lf;
-        at_ = stop ? static_cast<const unsigned char *>(stop) : end_;
-        return QByteArrayView(from, at_ - from);
-    }
+    // The same up to the next CR or LF.
+    QByteArrayView takeUntilLineEnd() { return takeUntil(lineEnds_); }
 
     // How many bytes have been taken since the start (after any conversion from UTF-16).
     qint64 taken() const { return base_ + (at_ - block_); }
@@ -120,6 +107,7 @@ private:
     int refill();
     qint64 readRaw(char *into, qint64 size);
 
+    const StopBytes lineEnds_{'\r', '\n'};
     QIODevice &device_;
     QByteArray buffer_;
     const unsigned char *block_ = nullptr;

@@ -138,19 +138,18 @@ QByteArray decodeQuotedPrintable(QByteArrayView in)
     return out;
 }
 
-// Undoes the escapes: \\ \, \; \: and \n or \N (a line break). Any other backslash stays.
-QString unescapeText(QStringView text);
-QString unescapeText(const QString &text)
+// Appends the text with its escapes undone: \\ \, \; \: and \n or \N (a line break). Any
+// other backslash stays.
+void appendUnescaped(QString &out, QStringView text)
 {
-    return text.contains(u'\\') ? unescapeText(QStringView(text)) : text;
-}
-QString unescapeText(QStringView text)
-{
-    if (!text.contains(u'\\'))
-        return text.toString();
+    if (!text.contains(u'\\')) {
+        out += text;
+        return;
+    }
     // No escape makes the text longer than the \n that turns into CR LF.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *o = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    QChar *o = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\\' || i + 1 == text.size()) {
@@ -170,7 +169,20 @@ QString unescapeText(QStringView text)
         }
     }
     out.truncate(o - out.constData());
+}
+
+QString unescapeText(QStringView text)
+{
+    QString out;
+    appendUnescaped(out, text);
     return out;
+}
+
+// Makes `to` the text with its escapes undone, in the room it has.
+void assignUnescaped(QString &to, QStringView text)
+{
+    to.resize(0);
+    appendUnescaped(to, text);
 }
 
 // The components of a structured value (N, ADR, ORG), split at each unescaped semicolon.
@@ -193,19 +205,10 @@ QStringList components(QStringView text)
     return parts;
 }
 
-// Appends the text with its escapes undone (see unescapeText).
-void appendUnescaped(QString &out, QStringView text)
-{
-    if (text.contains(u'\\'))
-        out += unescapeText(text);
-    else
-        out += text;
-}
-
 // ADR's value (post office box; extended address; street; locality; region; postal code;
-// country) as addressFromParts puts it, in one pass: the box, the street and the extended
-// address on the first line, the rest on the second, each line's parts joined by ", ".
-QString addressOfAdr(QStringView value)
+// country) as addressFromParts puts it, in one pass, into `out`: the box, the street and the
+// extended address on the first line, the rest on the second, each line's parts joined by ", ".
+void addressOfAdr(QStringView value, QString &out)
 {
     QStringView parts[7];
     int count = 0;
@@ -220,8 +223,7 @@ QString addressOfAdr(QStringView value)
             start = i + 1;
         }
     }
-    QString out;
-    out.reserve(value.size() + 8);
+    out.resize(0);
     auto line = [&](std::initializer_list<int> which) {
         bool any = false;
         for (const int k : which) {
@@ -241,7 +243,6 @@ QString addressOfAdr(QStringView value)
         out.truncate(firstEnd);
     else if (firstEnd == 0)
         out.remove(0, 2);
-    return out;
 }
 
 // A vCard's TYPE values and PREF, as 2.1 (bare "CELL;PREF"), 3.0 ("TYPE=cell,pref") and 4.0
@@ -314,11 +315,27 @@ struct Card {
     qint64 fnLength = 0;
     QString n;   // N's value as it stands: made into a name only when FN gives none
     QString org; // ORG's, likewise
+    // The first phoneCount and addressCount are the card's; the texts of the others are room
+    // kept for the next cards.
     std::vector<Candidate> phones;
     std::vector<Candidate> addresses;
+    std::size_t phoneCount = 0;
+    std::size_t addressCount = 0;
     bool group = false;
     QStringList notes;
 };
+
+// The next candidate of a card, made anew or in the room of one an earlier card had.
+Candidate &nextCandidate(std::vector<Candidate> &all, std::size_t &count)
+{
+    if (count == all.size())
+        all.emplace_back();
+    Candidate &c = all[count++];
+    c.length = 0;
+    c.preferred = false;
+    c.kind = Candidate::Other;
+    return c;
+}
 
 class CardReader
 {
@@ -353,12 +370,13 @@ public:
                 // A card inside a card (vCard 2.1's AGENT) is skipped whole.
                 if (depth_++ == 0) {
                     card_.line = line_;
-                    card_.fn.clear();
+                    // Emptied, not freed: each card's texts go in the room of the last one's.
+                    card_.fn.resize(0);
                     card_.fnLength = 0;
-                    card_.n.clear();
-                    card_.org.clear();
-                    card_.phones.clear();
-                    card_.addresses.clear();
+                    card_.n.resize(0);
+                    card_.org.resize(0);
+                    card_.phoneCount = 0;
+                    card_.addressCount = 0;
                     card_.group = false;
                     card_.notes.clear();
                     cardStart_ = in_.taken();
@@ -403,13 +421,13 @@ private:
             endLine();
         }
         line_ = physical_;
-        QByteArray &head = head_;
-        head.truncate(0);
+        HeadBytes &head = head_;
+        head.clear();
         bool quoted = false;
         for (;;) {
             const QByteArrayView span = in_.takeUntil(headStops_);
             if (!span.isEmpty()) {
-                head.append(span);
+                head.append(span.data(), span.size());
                 if (head.size() > FieldBytes::KeptBytes)
                     return headTooLong(error);
                 continue;
@@ -431,7 +449,7 @@ private:
             if (head.size() > FieldBytes::KeptBytes)
                 return headTooLong(error);
         }
-        parseHead(head);
+        parseHead(QByteArrayView(head.constData(), head.size()));
         wanted_ = wanted(name_);
         const qint64 lineStart = in_.taken();
         const bool quotedPrintable = !params_.isEmpty() && transferIs("QUOTED-PRINTABLE");
@@ -512,7 +530,7 @@ private:
         in_.get();
         return true;
     }
-    void parseHead(const QByteArray &head)
+    void parseHead(QByteArrayView head)
     {
         params_.clear();
         // Parts end at each semicolon outside quotes; the first is the name, after any group.
@@ -525,7 +543,7 @@ private:
                 quoted = !quoted;
             if (c != ';' || (quoted && i < head.size()))
                 continue;
-            const QByteArrayView raw = QByteArrayView(head).sliced(from, i - from).trimmed();
+            const QByteArrayView raw = head.sliced(from, i - from).trimmed();
             from = i + 1;
             if (first) {
                 first = false;
@@ -571,32 +589,34 @@ private:
 
     bool take(std::optional<ReadError> &error)
     {
-        QString value;
+        // The value's text goes in the room of the last one's, and from there into the card's
+        // own texts: nothing shares it.
+        QString &value = text_;
         if (!decodeValue(value, error))
             return false;
         const qint64 length = value_.cut ? value_.characters : 0;
         if (name_ == Property::Fn) {
-            card_.fn = unescapeText(value);
+            assignUnescaped(card_.fn, value);
             card_.fnLength = length;
         } else if (name_ == Property::N) {
-            card_.n = value;
+            card_.n.resize(0);
+            card_.n += value;
         } else if (name_ == Property::Org) {
-            card_.org = value;
+            card_.org.resize(0);
+            card_.org += value;
         } else if (name_ == Property::Tel) {
-            Candidate c;
-            c.text = unescapeText(value);
+            Candidate &c = nextCandidate(card_.phones, card_.phoneCount);
+            assignUnescaped(c.text, value);
             // vCard 4.0 may give the number as a tel: URI.
             if (c.text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                c.text = c.text.mid(4);
+                c.text.remove(0, 4);
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
-            card_.phones.push_back(c);
         } else if (name_ == Property::Adr) {
-            Candidate c;
-            c.text = addressOfAdr(value);
+            Candidate &c = nextCandidate(card_.addresses, card_.addressCount);
+            addressOfAdr(value, c.text);
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
-            card_.addresses.push_back(c);
         } else if (value.trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0) {
             card_.group = true; // KIND, or Apple's X-ADDRESSBOOKSERVER-KIND
         }
@@ -666,12 +686,15 @@ private:
         e.name = name;
         e.nameLength = card.fn.isEmpty() ? 0 : card.fnLength;
         e.notes = card.notes;
-        if (const int k = choose(card.phones, Candidate::Mobile, "telephone numbers", e.notes);
+        if (const int k = choose(card.phones.data(), qsizetype(card.phoneCount), Candidate::Mobile,
+                                 "telephone numbers", e.notes);
             k >= 0) {
             e.phone = card.phones[static_cast<std::size_t>(k)].text;
             e.phoneLength = card.phones[static_cast<std::size_t>(k)].length;
         }
-        if (const int k = choose(card.addresses, Candidate::Home, "addresses", e.notes); k >= 0) {
+        if (const int k = choose(card.addresses.data(), qsizetype(card.addressCount),
+                                 Candidate::Home, "addresses", e.notes);
+            k >= 0) {
             e.address = card.addresses[static_cast<std::size_t>(k)].text;
             e.addressLength = card.addresses[static_cast<std::size_t>(k)].length;
         }
@@ -690,10 +713,13 @@ private:
     int line_ = 1;     // where the property began
     bool property_ = false;
     bool wanted_ = false;
-    QByteArray head_;
+    // A content line's name and parameters: short, and never given back.
+    using HeadBytes = QVarLengthArray<char, 256>;
+    HeadBytes head_;
     Property name_ = Property::Other;
     QList<std::pair<QByteArray, QByteArray>> params_;
     FieldBytes value_;
+    QString text_; // the value decoded
     Card card_;
     int depth_ = 0;
     qint64 cardStart_ = 0;

@@ -53,6 +53,7 @@ private slots:
     void uidsStayTheSameAndTellEqualRecordsApart();
     void sha1AsQtHasIt();
     void readsAcrossBlocks();
+    void nothingCarriesOverFromCardToCard();
 
     void readsCards_data();
     void readsCards();
@@ -243,6 +244,26 @@ void TestConvertVCard::readsAcrossBlocks()
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(recordTexts(read.records), expected);
     QCOMPARE(warningTexts(read.warnings), NoWarnings);
+}
+
+void TestConvertVCard::nothingCarriesOverFromCardToCard()
+{
+    // Each card's texts go in the room of the last card's: a card with fewer numbers, addresses
+    // or names than the one before it has just its own.
+    const QByteArray cards("BEGIN:VCARD\r\nFN:Ann\r\nN:Smith;Ann;;;\r\nTEL;TYPE=cell:1\r\n"
+                           "TEL:2\r\nADR:;;Oak St\\, 1;Town;;;\r\nADR;TYPE=pref:;;Elm St;;;;\r\n"
+                           "END:VCARD\r\n"
+                           "BEGIN:VCARD\r\nN:Jones;Bob;;;\r\nTEL:tel:3\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nORG:Acme\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nFN:Cy\r\nADR:;;A;;;;\r\nEND:VCARD\r\n");
+    const ImportResult read = readCards(cards);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records),
+             (QStringList{QStringLiteral("Ann|Elm St|1"), QStringLiteral("Bob Jones||3"),
+                          QStringLiteral("Acme||"), QStringLiteral("Cy|A|")}));
+    QCOMPARE(warningTexts(read.warnings),
+             (QStringList{QStringLiteral("1: Ann: 2 telephone numbers: 1 kept, 1 left out"),
+                          QStringLiteral("1: Ann: 2 addresses: 1 kept, 1 left out")}));
 }
 
 void TestConvertVCard::readsCards_data()
