@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,7 +34,7 @@ public:
             tooManyAt = entry.line;
             return false;
         }
-        storeContact(result_.records.emplace_back(), entry, page_, result_.warnings);
+        storeContact(nextRecord(), entry, page_, result_.warnings);
         return true;
     }
 
@@ -40,8 +45,7 @@ public:
         if (result_.records.size() >= static_cast<std::size_t>(limit_) || phone.contains(':'))
             return false;
         qint64 sequences = 0;
-        if (!storeUtf8AsItIs(result_.records.emplace_back(), name, address, phone, page_,
-                             sequences)) {
+        if (!storeUtf8AsItIs(nextRecord(), name, address, phone, page_, sequences)) {
             result_.records.pop_back();
             return false;
         }
@@ -52,6 +56,30 @@ public:
     int tooManyAt = 0;
 
 private:
+    // The next record, in the room reserved. Past the first part, the system gives that room its
+    // memory half a megabyte at a time, ahead of the records written into it, rather than a page
+    // at a time as each is first written: a list of thousands costs far fewer page faults, and
+    // never more memory than a part ahead of what it holds.
+    Contact &nextRecord()
+    {
+        ContactList &records = result_.records;
+        const std::size_t count = records.size();
+        if (count % PartRecords == 0 && count > 0) {
+            static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+            const std::size_t end = std::min(count + PartRecords, records.capacity());
+            const auto from =
+                (reinterpret_cast<std::uintptr_t>(records.data() + count) + page - 1) & ~(page - 1);
+            const auto to = reinterpret_cast<std::uintptr_t>(records.data() + end) & ~(page - 1);
+            // Only a request: where the system does not know it, the pages come as they are
+            // written.
+            if (to > from)
+                ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+        }
+        return records.emplace_back();
+    }
+
+    static constexpr std::size_t PartRecords = 1024;
+
     ImportResult &result_;
     const CodePage &page_;
     int limit_;
