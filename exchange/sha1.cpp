@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -28,57 +29,64 @@ bool hasShaInstructions()
     return ssse3 && sse41 && (b & bit_SHA);
 }
 
+// Four of a block's 80 rounds, the group `G` of 20: its four words of the message (read from the
+// block for the first four groups, else made from the four groups before, kept in `w` by G % 4),
+// the E they add to (from A before the group before, `previous`), and the rounds themselves. A
+// template, so that every index and round function is known when it is compiled and the whole
+// block is one run of instructions on registers.
+#define VELMARIN_SHA_TARGET __attribute__((target("sha,sse4.1,ssse3"), always_inline)) inline
+template <int G>
+VELMARIN_SHA_TARGET void fourRounds(__m128i &abcd, __m128i &previous, __m128i *w,
+                                    const unsigned char *block, __m128i e)
+{
+    __m128i &words = w[G % 4];
+    if constexpr (G < 4) {
+        const __m128i bigEndian = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+        words = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * G)),
+                                 bigEndian);
+    } else {
+        words = _mm_sha1msg2_epu32(
+            _mm_xor_si128(_mm_sha1msg1_epu32(words, w[(G + 1) % 4]), w[(G + 2) % 4]),
+            w[(G + 3) % 4]);
+    }
+    __m128i input;
+    if constexpr (G == 0)
+        input = _mm_add_epi32(e, words);
+    else
+        input = _mm_sha1nexte_epu32(previous, words);
+    previous = abcd;
+    abcd = _mm_sha1rnds4_epu32(abcd, input, G / 5);
+}
+
+template <int... G>
+VELMARIN_SHA_TARGET void allRounds(std::integer_sequence<int, G...>, __m128i &abcd,
+                                   __m128i &previous, __m128i *w, const unsigned char *block,
+                                   __m128i e)
+{
+    (fourRounds<G>(abcd, previous, w, block, e), ...);
+}
+
 // The 64-byte blocks at `data` into `state`, as Intel's description of the instructions has it:
-// the state's words A to D in one register (A in the highest lane), E in another, the message in
-// four registers of four words each, each further group of four words made from the four before.
+// the state's words A to D in one register (A in the highest lane), E in another.
 __attribute__((target("sha,sse4.1,ssse3"))) void
 compressInHardware(std::uint32_t state[5], const unsigned char *data, qsizetype blocks)
 {
-    const __m128i bigEndian = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
     __m128i abcd =
         _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(state)), 0x1B);
     __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
     for (; blocks > 0; --blocks, data += 64) {
         const __m128i abcdBefore = abcd;
-        const __m128i eBefore = e;
         __m128i w[4];
-        __m128i previous = abcd; // A to D before the last four rounds, whose A gives the next E
-        for (int group = 0; group < 20; ++group) {
-            __m128i &words = w[group % 4];
-            if (group < 4) {
-                words = _mm_shuffle_epi8(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + 16 * group)),
-                    bigEndian);
-            } else {
-                words =
-                    _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(words, w[(group + 1) % 4]),
-                                                     w[(group + 2) % 4]),
-                                       w[(group + 3) % 4]);
-            }
-            const __m128i input =
-                group == 0 ? _mm_add_epi32(e, words) : _mm_sha1nexte_epu32(previous, words);
-            previous = abcd;
-            switch (group / 5) {
-            case 0:
-                abcd = _mm_sha1rnds4_epu32(abcd, input, 0);
-                break;
-            case 1:
-                abcd = _mm_sha1rnds4_epu32(abcd, input, 1);
-                break;
-            case 2:
-                abcd = _mm_sha1rnds4_epu32(abcd, input, 2);
-                break;
-            default:
-                abcd = _mm_sha1rnds4_epu32(abcd, input, 3);
-                break;
-            }
-        }
-        e = _mm_sha1nexte_epu32(previous, eBefore);
+        __m128i previous = abcd; // A to D before the last group, whose A gives the next E
+        allRounds(std::make_integer_sequence<int, 20>(), abcd, previous, w, data, e);
+        e = _mm_sha1nexte_epu32(previous, e);
         abcd = _mm_add_epi32(abcd, abcdBefore);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i *>(state), _mm_shuffle_epi32(abcd, 0x1B));
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e, 3));
 }
+
+#undef VELMARIN_SHA_TARGET
 
 Sha1Digest hashInHardware(QByteArrayView message)
 {
@@ -87,12 +95,13 @@ Sha1Digest hashInHardware(QByteArrayView message)
     const qsizetype whole = message.size() / 64;
     compressInHardware(state, bytes, whole);
     // The rest, a 1 bit, zeros and the length in bits: one block more, or two.
-    unsigned char tail[128] = {};
+    unsigned char tail[128];
     const qsizetype rest = message.size() - whole * 64;
+    const qsizetype tailSize = rest < 56 ? 64 : 128;
     if (rest > 0)
         std::memcpy(tail, bytes + whole * 64, static_cast<std::size_t>(rest));
     tail[rest] = 0x80;
-    const qsizetype tailSize = rest < 56 ? 64 : 128;
+    std::memset(tail + rest + 1, 0, static_cast<std::size_t>(tailSize - 8 - rest - 1));
     const auto bits = static_cast<std::uint64_t>(message.size()) * 8;
     for (int k = 0; k < 8; ++k)
         tail[tailSize - 1 - k] = static_cast<unsigned char>(bits >> (8 * k));

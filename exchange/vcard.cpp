@@ -744,17 +744,19 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
 namespace
 {
 
-// A record as a key of the hash of those seen: equal when all of its bytes are.
+// A record as a key of the hash of those seen: equal when all of its bytes are. Its hash goes
+// with it, so that most records that differ are told apart without reading them again.
 struct SameRecord {
     const Contact *contact;
+    size_t hash;
 };
 size_t qHash(SameRecord record, size_t seed)
 {
-    return qHashBits(record.contact, sizeof(Contact), seed);
+    return record.hash ^ seed;
 }
 bool operator==(SameRecord a, SameRecord b)
 {
-    return std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
+    return a.hash == b.hash && std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
 }
 
 // The UUID's text, as QUuid::toString gives it without braces, at `p`; returns the end.
@@ -793,7 +795,7 @@ VCardIds::VCardIds(const ContactList &list) : list_(list)
     seen.reserve(static_cast<qsizetype>(list.size()));
     ranks_.reserve(list.size());
     for (const Contact &c : list)
-        ranks_.push_back(seen[SameRecord{&c}]++);
+        ranks_.push_back(seen[SameRecord{&c, qHashBits(&c, sizeof c)}]++);
     // The name space, then room for the longest name.
     message_ = NameSpace.toRfc4122();
     message_.resize(16 + 3 * RecordWidth + 64);
