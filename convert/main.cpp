@@ -334,10 +334,9 @@ int runExport(const Options &o)
         } else {
             const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
             VCardIds ids(list);
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const Contact &c = list[i];
+            for (const Contact &c : list) {
                 appendVCard(out, withoutPadding(c.Name), withoutPadding(c.Address),
-                            withoutPadding(c.Phone), version, ids.of(i));
+                            withoutPadding(c.Phone), version, ids.next());
                 if (!pass(false))
                     return false;
             }

@@ -744,21 +744,6 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
 namespace
 {
 
-// A record as a key of the hash of those seen: equal when all of its bytes are. Its hash goes
-// with it, so that most records that differ are told apart without reading them again.
-struct SameRecord {
-    const Contact *contact;
-    size_t hash;
-};
-size_t qHash(SameRecord record, size_t seed)
-{
-    return record.hash ^ seed;
-}
-bool operator==(SameRecord a, SameRecord b)
-{
-    return a.hash == b.hash && std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
-}
-
 // The UUID's text, as QUuid::toString gives it without braces, at `p`; returns the end.
 char *writeUuid(char *p, const QUuid &uid)
 {
@@ -790,20 +775,18 @@ constexpr QUuid NameSpace(0x5c0f3a52, 0x8f7e, 0x4d6b, 0x9a, 0x31, 0x2e, 0x1b, 0x
 
 VCardIds::VCardIds(const ContactList &list) : list_(list)
 {
-    // Each record's rank among the equal ones before it, counted in one pass.
-    QHash<SameRecord, int> seen;
-    seen.reserve(static_cast<qsizetype>(list.size()));
-    ranks_.reserve(list.size());
-    for (const Contact &c : list)
-        ranks_.push_back(seen[SameRecord{&c, qHashBits(&c, sizeof c)}]++);
+    seen_.reserve(static_cast<qsizetype>(list.size()));
     // The name space, then room for the longest name.
     message_ = NameSpace.toRfc4122();
     message_.resize(16 + 3 * RecordWidth + 64);
 }
 
-QUuid VCardIds::of(std::size_t index)
+QUuid VCardIds::next()
 {
-    const Contact &c = list_[index];
+    // Its rank among the equal records before it, counted as the records come, each while it is
+    // at hand for its card.
+    const Contact &c = list_[next_++];
+    const int rank = seen_[SameRecord{&c, qHashBits(&c, sizeof c)}]++;
     // After the name space: each text's length and a colon, at most 3 bytes a unit, the rank.
     char *const start = message_.data();
     char *p = start + 16;
@@ -814,7 +797,7 @@ QUuid VCardIds::of(std::size_t index)
         p = writeUtf8(p, text);
     }
     *p++ = '#';
-    p = std::to_chars(p, p + 8, ranks_[index]).ptr;
+    p = std::to_chars(p, p + 8, rank).ptr;
     // A version 5 UUID (RFC 4122, 4.3): the first 16 bytes of the SHA-1 of the name space and
     // the name, with the version and the variant set.
     Sha1Digest bytes = sha1(QByteArrayView(start, p - start));

@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QStringView>
 #include <QUuid>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -39,12 +41,26 @@ class VCardIds
 public:
     // The list must stay as it is while the UIDs are asked for.
     explicit VCardIds(const ContactList &list);
-    QUuid of(std::size_t index);
+    // The UID of the next record of the list, from the first on.
+    QUuid next();
 
 private:
+    // A record as a key of the hash of those seen: equal when all of its bytes are. Its hash
+    // goes with it, so that most records that differ are told apart without reading them again.
+    struct SameRecord {
+        const Contact *contact;
+        size_t hash;
+        friend size_t qHash(SameRecord record, size_t seed) { return record.hash ^ seed; }
+        friend bool operator==(SameRecord a, SameRecord b)
+        {
+            return a.hash == b.hash && std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
+        }
+    };
+
     const ContactList &list_;
-    std::vector<int> ranks_;
-    QByteArray message_; // the name space, and the name of the card at hand after it
+    std::size_t next_ = 0;
+    QHash<SameRecord, int> seen_; // the records so far, each with how many equal to it
+    QByteArray message_;          // the name space, and the name of the card at hand after it
 };
 
 // Appends the card of one contact in UTF-8: PRODID, the UID, FN and N (the whole name as the

@@ -30,7 +30,7 @@ QByteArray cardsOf(const ContactList &list, VCardVersion version)
     VCardIds ids(list);
     for (std::size_t i = 0; i < list.size(); ++i)
         appendVCard(out, withoutPadding(list[i].Name), withoutPadding(list[i].Address),
-                    withoutPadding(list[i].Phone), version, ids.of(i));
+                    withoutPadding(list[i].Phone), version, ids.next());
     return out;
 }
 
@@ -191,7 +191,7 @@ void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
         VCardIds ids(list);
         QList<QUuid> out;
         for (std::size_t i = 0; i < list.size(); ++i)
-            out.append(ids.of(i));
+            out.append(ids.next());
         return out;
     };
     const QList<QUuid> first = uids();
@@ -204,8 +204,8 @@ void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
     // The UUID of a record is made from its texts and its rank, not from its place in the list.
     const ContactList later = listOf({QStringLiteral("Bob||"), QStringLiteral("Ann||1")});
     VCardIds again(later);
-    QCOMPARE(again.of(0), first[3]);
-    QCOMPARE(again.of(1), first[0]);
+    QCOMPARE(again.next(), first[3]);
+    QCOMPARE(again.next(), first[0]);
     // What QUuid::createUuidV5 gives for the same name, in its own words.
     const QString name = QStringLiteral("3:Ann0:1:1#2");
     QCOMPARE(first[4],
