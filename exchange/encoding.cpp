@@ -158,6 +158,23 @@ char *writeUtf8(char *out, QStringView text)
     // No unit takes more than 3 bytes; a surrogate pair takes 4.
     auto *p = reinterpret_cast<unsigned char *>(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
+#ifdef __SSE2__
+        // Up to eight units of ASCII at once, where the processor has SSE2 (every x86-64): all
+        // eight are written, and as many kept as come before the first that is not one.
+        if (i + 8 <= text.size() && text[i].unicode() < 0x80) {
+            const __m128i units =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const auto ascii = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(units, units));
+            const int kept = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+            p += kept;
+            i += kept;
+            if (i == text.size())
+                break;
+        }
+#endif
         char32_t u = text[i].unicode();
         if (u < 0x80) {
             *p++ = static_cast<unsigned char>(u);

@@ -13,7 +13,13 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -46,6 +52,26 @@ char *writeVCardText(char *p, QStringView text)
     const char16_t *s = text.utf16();
     const char16_t *const end = s + text.size();
     while (s < end) {
+#ifdef __SSE2__
+        // Up to eight units of ASCII with nothing to escape at once, where the processor has
+        // SSE2 (every x86-64): all eight are written, and as many kept as come before the first
+        // that is not one. The room for three bytes a unit leaves room for that.
+        if (end - s >= 8 && *s < 0x80) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            __m128i special = _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'));
+            for (const short c : {',', ';', '\r', '\n'})
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(c)));
+            const auto plain = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_andnot_si128(special, _mm_cmpeq_epi16(high, _mm_setzero_si128()))));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(units, units));
+            const int kept = plain == 0xFFFF ? 8 : __builtin_ctz(~plain) / 2;
+            p += kept;
+            s += kept;
+            if (kept == 8 || s == end)
+                continue;
+        }
+#endif
         const char16_t c = *s++;
         if (c < 0x80) {
             if (!Escaped[c]) {
@@ -786,12 +812,20 @@ QUuid VCardIds::next()
     // Its rank among the equal records before it, counted as the records come, each while it is
     // at hand for its card.
     const Contact &c = list_[next_++];
-    const int rank = seen_[SameRecord{&c, qHashBits(&c, sizeof c)}]++;
+    const QStringView texts[] = {withoutPadding(c.Name), withoutPadding(c.Address),
+                                 withoutPadding(c.Phone)};
+    // Equal records have equal texts: those, less the padding, are all that is hashed, and with
+    // the standard library's quick hash (Qt's hash of bytes is SipHash here: strong, and slow
+    // for a hash that no one else ever sees).
+    size_t hash = 0;
+    for (const QStringView text : texts)
+        hash = hash * 0x9E3779B97F4A7C15u +
+               std::hash<std::u16string_view>()(std::u16string_view(text.utf16(), text.size()));
+    const int rank = seen_[SameRecord{&c, hash}]++;
     // After the name space: each text's length and a colon, at most 3 bytes a unit, the rank.
     char *const start = message_.data();
     char *p = start + 16;
-    for (const QStringView text :
-         {withoutPadding(c.Name), withoutPadding(c.Address), withoutPadding(c.Phone)}) {
+    for (const QStringView text : texts) {
         p = std::to_chars(p, p + 8, text.size()).ptr;
         *p++ = ':';
         p = writeUtf8(p, text);

@@ -68,6 +68,12 @@ void TestConvertVCard::escapes_data()
 
     QTest::newRow("plain") << QStringLiteral("Иван Петров") << QStringLiteral("Иван Петров");
     QTest::newRow("specials") << QStringLiteral("a\\b,c;d:e") << QStringLiteral("a\\\\b\\,c\\;d:e");
+    // Runs of plain ASCII longer and shorter than the eight units taken at once, broken by
+    // each kind of character.
+    QTest::newRow("long and short runs")
+        << QStringLiteral("Plain ASCII run, then; escapes\\ and Ёлкин 中文 😀 12345678\r\nl,;x")
+        << QStringLiteral("Plain ASCII run\\, then\\; escapes\\\\ and Ёлкин 中文 😀 "
+                          "12345678\\nl\\,\\;x");
     QTest::newRow("each line break once")
         << QStringLiteral("1\r\n2\n3\r4\r\n\r\n5") << QStringLiteral("1\\n2\\n3\\n4\\n\\n5");
 }
