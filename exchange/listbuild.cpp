@@ -182,20 +182,21 @@ qsizetype storeUtf8AsItIs(std::array<char16_t, N> &field, QByteArrayView bytes,
     qsizetype n = 0; // units stored
     for (qsizetype i = 0; i < end;) {
 #ifdef __SSE2__
-        // Sixteen bytes of printable ASCII (0x20 to 0x7F) at a time, widened as they are.
-        if (asciiAsIs && i + 16 <= end && n + 16 <= qsizetype(N)) {
+        // Up to sixteen bytes of printable ASCII (0x20 to 0x7F) at once, widened as they are:
+        // all sixteen are stored, and as many kept as come before the first byte that is not one.
+        if (asciiAsIs && p[i] >= 0x20 && p[i] < 0x80 && i + 16 <= end && n + 16 <= qsizetype(N)) {
             const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
             const __m128i control = _mm_cmplt_epi8(group, _mm_set1_epi8(0x20));
-            if (_mm_movemask_epi8(_mm_or_si128(group, control)) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                char16_t *to = field.data() + n;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(group, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8),
-                                 _mm_unpackhi_epi8(group, zero));
-                i += 16;
-                n += 16;
-                continue;
-            }
+            const auto other =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(group, control)));
+            const __m128i zero = _mm_setzero_si128();
+            char16_t *to = field.data() + n;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(group, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpackhi_epi8(group, zero));
+            const int kept = other == 0 ? 16 : __builtin_ctz(other);
+            i += kept;
+            n += kept;
+            continue;
         }
 #endif
         if (n == qsizetype(N))
