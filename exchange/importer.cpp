@@ -2,17 +2,14 @@
 
 #include "input.h"
 #include "listbuild.h"
+#include "residency.h"
 #include "vcard.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
@@ -56,25 +53,16 @@ public:
     int tooManyAt = 0;
 
 private:
-    // The next record, in the room reserved. Past the first part, the system gives that room its
-    // memory half a megabyte at a time, ahead of the records written into it, rather than a page
-    // at a time as each is first written: a list of thousands costs far fewer page faults, and
-    // never more memory than a part ahead of what it holds.
+    // The next record, in the room reserved. Past the first part, that room is made resident a
+    // part (half a megabyte) at a time ahead of the records written into it: a list of thousands
+    // costs far fewer page faults, and never more memory than a part ahead of what it holds.
     Contact &nextRecord()
     {
         ContactList &records = result_.records;
         const std::size_t count = records.size();
-        if (count % PartRecords == 0 && count > 0) {
-            static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-            const std::size_t end = std::min(count + PartRecords, records.capacity());
-            const auto from =
-                (reinterpret_cast<std::uintptr_t>(records.data() + count) + page - 1) & ~(page - 1);
-            const auto to = reinterpret_cast<std::uintptr_t>(records.data() + end) & ~(page - 1);
-            // Only a request: where the system does not know it, the pages come as they are
-            // written.
-            if (to > from)
-                ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-        }
+        if (count % PartRecords == 0 && count > 0)
+            makeResident(records.data() + count,
+                         records.data() + std::min(count + PartRecords, records.capacity()));
         return records.emplace_back();
     }
 
