@@ -341,8 +341,7 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             const FieldBytes *address = bytesOf(direct[1]);
             const FieldBytes *phone = bytesOf(direct[2]);
             if (name && address && phone &&
-                sink.takeAsItIs(row.line, name->bytes, address->bytes, phone->bytes,
-                                decoder.evidence))
+                sink.takeAsItIs(name->bytes, address->bytes, phone->bytes, decoder.evidence))
                 continue;
         }
         for (std::size_t k = 0; k < wanted.size(); ++k) {

@@ -57,10 +57,9 @@ public:
     // Entry's texts go through, with nothing to say, and add what the bytes show of their
     // encoding to `evidence`. False when it did not (the default): the contact then comes as an
     // Entry.
-    virtual bool takeAsItIs(int line, QByteArrayView name, QByteArrayView address,
-                            QByteArrayView phone, Utf8Evidence &evidence)
+    virtual bool takeAsItIs(QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+                            Utf8Evidence &evidence)
     {
-        Q_UNUSED(line);
         Q_UNUSED(name);
         Q_UNUSED(address);
         Q_UNUSED(phone);

@@ -35,7 +35,7 @@ public:
         return true;
     }
 
-    bool takeAsItIs(int, QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+    bool takeAsItIs(QByteArrayView name, QByteArrayView address, QByteArrayView phone,
                     Utf8Evidence &evidence) override
     {
         // A telephone cell may hold several numbers (" ::: " between them): the long way.
