@@ -110,10 +110,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default="build/convert/velmarin-convert")
     parser.add_argument("--runs", type=int, default=21)
-    parser.add_argument("--fixture", default="build-bench/bench/bench_fixture",
-                        help="bench_fixture from a -DVELMARIN_BENCH=ON build: it writes 32767 "
-                             "records with the program's own synced save, the floor of every "
-                             "import (left out when it is not there)")
     parser.add_argument("--tmpfs", default="/dev/shm",
                         help="a folder in memory (tmpfs), where a sync costs nothing: the same "
                              "runs are made with their output there too, to show what the sync "
@@ -163,12 +159,6 @@ def main():
                         [imported, out], env)
                     print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
                           f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
-                fixture = Path(args.fixture)
-                if fixture.exists():
-                    floor = statistics.median(
-                        timed([str(fixture.resolve()), imported, str(COUNT)], imported)[0]
-                        for _ in range(args.runs))
-                    print(f"the save alone (bench_fixture, {COUNT} records) {floor * 1000:.1f}ms")
         finally:
             for place, outputs in places[1:]:
                 shutil.rmtree(outputs, ignore_errors=True)
