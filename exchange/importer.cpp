@@ -109,8 +109,10 @@ ImportResult importContacts(QIODevice &device, const QString &fileName,
     std::optional<TextEncoding> forced = options.encoding;
     if (!forced && in.mark() != InputBytes::Mark::None)
         forced = TextEncoding::utf8();
+    // The contact file's own code page, not a copy: it outlasts the import, and making one anew
+    // asks the system's converter for each of its 256 bytes.
     const std::optional<TextEncoding> fallback =
-        TextEncoding::codePage(std::shared_ptr<const CodePage>(CodePage::byName(page.name())));
+        TextEncoding::codePage(std::shared_ptr<const CodePage>(&page, [](const CodePage *) {}));
 
     ImportResult result;
     auto pass = [&](FieldDecoder &decoder) {
