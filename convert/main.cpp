@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include <sys/stat.h>
@@ -33,10 +32,11 @@ const char *const HelpText = R"(Usage:
   velmarin-convert import IN.csv|IN.vcf -o OUT.vmr [--replace|--append] [options]
   velmarin-convert --help
 
-export  writes every record of the contact file FILE.vmr, in the file's order, to OUT (an old
-        OUT is replaced only once the new one is whole; a link keeps pointing at the file it
-        names) or to standard output. OUT may not be FILE.vmr itself. Padding (trailing
-        spaces) is never written.
+export  writes every record of the contact file FILE.vmr, in the file's order, to OUT or to
+        standard output. A file OUT is saved as the program saves a contact file: an old OUT
+        is replaced only once the new one is whole and on the disk, and a link keeps pointing
+        at the file it names; a device or a pipe is written to as it is. OUT may not be
+        FILE.vmr itself. Padding (trailing spaces) is never written.
   --to csv       CSV as RFC 4180 has it: a header row Name,Address,Phone, CR LF line ends, a
                  field in quotes (quotes doubled) when it holds a comma, a semicolon, a quote or
                  a line break; an address's line breaks stay inside its quotes.
@@ -295,67 +295,60 @@ int runExport(const Options &o)
     if (loaded.status == LoadStatus::Failed)
         return refuse(QStringLiteral("%1: %2").arg(o.input, loaded.reason));
 
-    // The text goes out a piece at a time, so a large list needs no room for all of it. With
-    // --strict nothing may go out before the whole list has been seen, so it waits.
-    Output output;
-    if (!o.strict && !output.open(o.output))
-        return refuse(output.error());
-    constexpr qsizetype Piece = 1 << 20;
-    const qsizetype hold = o.strict ? std::numeric_limits<qsizetype>::max() : Piece;
-    QByteArray out;
-    out.reserve(Piece + 4 * RecordWidth * 4);
-    bool written = true;
-    auto pass = [&](bool last) {
-        if (written && (out.size() >= hold || last)) {
-            written = output.write(out);
-            out.truncate(0);
-        }
-    };
-
     const ContactList &list = loaded.contacts;
     std::vector<Warning> notices;
-    if (format == Format::Csv) {
-        const char d = static_cast<char>(delimiter.value_or(u',').unicode());
-        if (encoding->writesBom())
-            out.append("\xEF\xBB\xBF");
-        appendCsvRow(out, {u"Name", u"Address", u"Phone"}, d, *encoding);
-        QString missing;
-        for (std::size_t i = 0; i < list.size() && written; ++i) {
-            const Contact &c = list[i];
-            const QStringView name = withoutPadding(c.Name);
-            appendCsvRow(out, {name, withoutPadding(c.Address), withoutPadding(c.Phone)}, d,
-                         *encoding, &missing);
-            if (!missing.isEmpty()) {
-                notices.push_back({0, shortenedName(name.toString()),
-                                   QStringLiteral("record %1: %2 has no %3; written as '?'")
-                                       .arg(i + 1)
-                                       .arg(encoding->name(), missing)});
-                missing.clear();
+    // The text goes out a piece at a time, so that a large list needs no room for all of it.
+    // With --strict it is abandoned at its end when there was anything to say.
+    auto produce = [&](const SafeSaveSink &write) {
+        constexpr qsizetype Piece = 1 << 18;
+        QByteArray out;
+        out.reserve(Piece + 4 * RecordWidth * 4);
+        auto pass = [&](bool last) {
+            if (out.size() < Piece && !last)
+                return true;
+            const bool written = write(out);
+            out.truncate(0);
+            return written;
+        };
+        if (format == Format::Csv) {
+            const char d = static_cast<char>(delimiter.value_or(u',').unicode());
+            if (encoding->writesBom())
+                out.append("\xEF\xBB\xBF");
+            appendCsvRow(out, {u"Name", u"Address", u"Phone"}, d, *encoding);
+            QString missing;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const Contact &c = list[i];
+                const QStringView name = withoutPadding(c.Name);
+                appendCsvRow(out, {name, withoutPadding(c.Address), withoutPadding(c.Phone)}, d,
+                             *encoding, &missing);
+                if (!missing.isEmpty()) {
+                    notices.push_back({0, shortenedName(name.toString()),
+                                       QStringLiteral("record %1: %2 has no %3; written as '?'")
+                                           .arg(i + 1)
+                                           .arg(encoding->name(), missing)});
+                    missing.clear();
+                }
+                if (!pass(false))
+                    return false;
             }
-            pass(false);
+        } else {
+            const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
+            VCardIds ids(list);
+            for (const Contact &c : list) {
+                appendVCard(out, withoutPadding(c.Name), withoutPadding(c.Address),
+                            withoutPadding(c.Phone), version, ids.next());
+                if (!pass(false))
+                    return false;
+            }
         }
-    } else {
-        const auto version = format == Format::VCard3 ? VCardVersion::V3 : VCardVersion::V4;
-        VCardIds ids(list.size());
-        for (std::size_t i = 0; i < list.size() && written; ++i) {
-            const Contact &c = list[i];
-            const QStringView name = withoutPadding(c.Name);
-            const QStringView address = withoutPadding(c.Address);
-            const QStringView phone = withoutPadding(c.Phone);
-            appendVCard(out, name, address, phone, version, ids.next(name, address, phone));
-            pass(false);
-        }
-    }
+        return pass(true) && !(o.strict && !notices.empty());
+    };
+    const OutputResult written = writeOutput(o.output, produce, o.strict);
     reportWarnings(notices, o.input);
-    if (o.strict) {
-        if (!notices.empty())
-            return refuse(QStringLiteral("refused (--strict): nothing written"));
-        if (!output.open(o.output))
-            return refuse(output.error());
-    }
-    pass(true);
-    if (!written || !output.commit())
-        return refuse(output.error());
+    if (written.abandoned)
+        return refuse(QStringLiteral("refused (--strict): nothing written"));
+    if (!written.ok)
+        return refuse(written.error);
     return notices.empty() ? Done : DoneWithWarnings;
 }
 

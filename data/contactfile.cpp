@@ -5,21 +5,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
 
 // Saving and loading convert every unit of the list, padding included. When the code page keeps
-// the units below 0x80 as they are, every unit is first converted as if it were one of those, in a
-// plain loop that the compiler turns into vector instructions; then each group with a unit of 0x80
-// or above, tested as one 64-bit word (the masks read the same in either byte order), goes through
-// the tables.
+// the units below 0x80 as they are, every unit is first converted as if it were one of those, and
+// only a group that holds a unit of 0x80 or above goes through the tables: eight units at a time
+// where the processor has SSE2 (every x86-64), else four as one 64-bit word (the masks read the
+// same in either byte order) after a plain loop that the compiler turns into vector instructions.
 template <std::size_t N>
 void encodeField(const std::array<char16_t, N> &field, const CodePage &page, char *out, bool &lossy)
 {
     bool missing = false;
     std::size_t i = 0;
     if (page.asciiAsIs()) {
+#ifdef __SSE2__
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= N; i += 8) {
+            const __m128i units =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(field.data() + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(units, units));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF)
+                for (std::size_t k = i; k < i + 8; ++k)
+                    out[k] = static_cast<char>(page.toByte(field[k], missing));
+        }
+#else
         for (std::size_t k = 0; k < N; ++k)
             out[k] = static_cast<char>(field[k]);
         for (; i + 4 <= N; i += 4) {
@@ -29,6 +46,7 @@ void encodeField(const std::array<char16_t, N> &field, const CodePage &page, cha
                 for (std::size_t k = i; k < i + 4; ++k)
                     out[k] = static_cast<char>(page.toByte(field[k], missing));
         }
+#endif
     }
     for (; i < N; ++i)
         out[i] = static_cast<char>(page.toByte(field[i], missing));
@@ -57,20 +75,51 @@ void decodeField(const unsigned char *in, const CodePage &page, std::array<char1
 
 } // namespace
 
+bool produceContactFile(const ContactList &list, const CodePage &page, bool &lossy,
+                        const SafeSaveSink &write)
+{
+    // A part stays in the processor's cache from one part to the next, and the list is written
+    // with few calls.
+    constexpr std::size_t PartRecords = 240;
+    constexpr std::size_t Ahead = 8;
+    const std::unique_ptr<char[]> part(new char[HeaderBytes + PartRecords * RecordBytes]);
+    const auto lastIndex = static_cast<uint16_t>(static_cast<int16_t>(list.size() - 1));
+    part[0] = static_cast<char>(lastIndex & 0xFF);
+    part[1] = static_cast<char>(lastIndex >> 8);
+    const char *from = part.get(); // the first part starts with the header
+    std::size_t done = 0;
+    do {
+        const std::size_t count = std::min(PartRecords, list.size() - done);
+        char *out = part.get() + HeaderBytes;
+        for (std::size_t i = done; i < done + count; ++i, out += RecordBytes) {
+            // The list is read from memory, not the cache: the records a few ahead are asked
+            // for now, also across the page boundaries where the processor stops guessing.
+            if (i + Ahead < list.size()) {
+                const auto *ahead = reinterpret_cast<const char *>(&list[i + Ahead]);
+                for (std::size_t line = 0; line < sizeof(Contact); line += 64)
+                    __builtin_prefetch(ahead + line);
+            }
+            const Contact &c = list[i];
+            encodeField(c.Name, page, out, lossy);
+            encodeField(c.Address, page, out + NameWidth, lossy);
+            encodeField(c.Phone, page, out + NameWidth + AddressWidth, lossy);
+        }
+        if (!write(QByteArrayView(from, out - from)))
+            return false;
+        from = part.get() + HeaderBytes;
+        done += count;
+    } while (done < list.size());
+    return true;
+}
+
 QByteArray encodeContacts(const ContactList &list, const CodePage &page, bool &lossy)
 {
-    const auto count = static_cast<qsizetype>(list.size());
-    QByteArray bytes(HeaderBytes + count * RecordBytes, Qt::Uninitialized);
-    const auto lastIndex = static_cast<uint16_t>(static_cast<int16_t>(count - 1));
-    bytes[0] = static_cast<char>(lastIndex & 0xFF);
-    bytes[1] = static_cast<char>(lastIndex >> 8);
-    char *out = bytes.data() + HeaderBytes;
-    for (const Contact &c : list) {
-        encodeField(c.Name, page, out, lossy);
-        encodeField(c.Address, page, out + NameWidth, lossy);
-        encodeField(c.Phone, page, out + NameWidth + AddressWidth, lossy);
-        out += RecordBytes;
-    }
+    QByteArray bytes;
+    bytes.reserve(HeaderBytes + static_cast<qsizetype>(list.size()) * RecordBytes);
+    produceContactFile(list, page, lossy, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
@@ -183,8 +232,12 @@ SaveResult writeContactFile(const QString &path, const ContactList &list, const 
                             const SafeSaveHooks &hooks)
 {
     SaveResult result;
-    const QByteArray bytes = encodeContacts(list, page, result.lossy);
-    const SafeSaveResult saved = saveFileSafely(path, bytes, hooks);
+    const SafeSaveResult saved = saveFileSafely(
+        path,
+        [&](const SafeSaveSink &write) {
+            return produceContactFile(list, page, result.lossy, write);
+        },
+        hooks);
     result.ok = saved.ok;
     result.error = saved.error;
     result.written = saved.written;

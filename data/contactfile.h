@@ -15,6 +15,13 @@
 constexpr int HeaderBytes = 2;
 constexpr int RecordBytes = RecordWidth;
 
+// The file image of a list, handed to `write` a part at a time (the header and the first records,
+// then some records each time), so that no image of the whole file is ever held beside the list.
+// `lossy` is set when a character the code page lacks was stored as '?'. False as soon as `write`
+// returns false.
+bool produceContactFile(const ContactList &list, const CodePage &page, bool &lossy,
+                        const SafeSaveSink &write);
+// The whole image at once, made of the same parts.
 QByteArray encodeContacts(const ContactList &list, const CodePage &page, bool &lossy);
 
 // The records of a complete file image; nothing when the image is damaged (shorter than its
@@ -39,8 +46,8 @@ struct SaveResult {
     QString error;        // the system's reason when not ok
     FileIdentity written; // the file as it was written, when ok
 };
-// Writes the whole list safely (see saveFileSafely): a failure leaves the old file as it was and
-// no stray file behind.
+// Writes the whole list safely (see saveFileSafely), a part at a time (see produceContactFile): a
+// failure leaves the old file as it was and no stray file behind.
 SaveResult writeContactFile(const QString &path, const ContactList &list,
                             const CodePage &page = CodePage::active(),
                             const SafeSaveHooks &hooks = {});

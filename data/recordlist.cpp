@@ -176,15 +176,20 @@ char16_t unitAt(const UpperKey &key, std::size_t k)
     return static_cast<char16_t>(key[2 * k] << 8 | key[2 * k + 1]);
 }
 
-UpperKey upperKey(const Contact &c)
+// `control` is set when the name holds a character below the space.
+UpperKey upperKey(const Contact &c, bool &control)
 {
     const char16_t *up = upperMap();
     UpperKey key;
+    char16_t least = u' ';
     for (std::size_t k = 0; k < NameWidth; ++k) {
         const char16_t u = up[c.Name[k]];
+        least = std::min(least, u);
         key[2 * k] = static_cast<unsigned char>(u >> 8);
         key[2 * k + 1] = static_cast<unsigned char>(u & 0xFF);
     }
+    if (least < u' ')
+        control = true;
     return key;
 }
 
@@ -353,14 +358,10 @@ private:
 // old records already in that order, the result is a merge: the added records sorted, equal
 // short names in the order they came in and before the old ones, equal full names after the old
 // ones and in the reverse order (each one placed after those placed before it).
-bool mergeable(const std::vector<UpperKey> &keys, std::size_t firstAdded)
+bool mergeable(const std::vector<UpperKey> &keys, std::size_t firstAdded, bool control)
 {
-    for (const UpperKey &key : keys) {
-        for (std::size_t k = 0; k < NameWidth; ++k) {
-            if (unitAt(key, k) < u' ')
-                return false;
-        }
-    }
+    if (control)
+        return false;
     for (std::size_t i = 1; i < firstAdded; ++i) {
         if (keys[i] < keys[i - 1])
             return false;
@@ -386,7 +387,7 @@ std::vector<int> mergedOrder(const std::vector<UpperKey> &keys, std::size_t firs
             head = head << 8 | keys[i][b];
         added.push_back({head, static_cast<int>(i)});
     }
-    std::sort(added.begin(), added.end(), [&](const Sorted &a, const Sorted &b) {
+    auto less = [&](const Sorted &a, const Sorted &b) {
         if (a.head != b.head)
             return a.head < b.head;
         const int order =
@@ -395,7 +396,10 @@ std::vector<int> mergedOrder(const std::vector<UpperKey> &keys, std::size_t firs
         if (order != 0)
             return order < 0;
         return full(static_cast<std::size_t>(a.index)) ? a.index > b.index : a.index < b.index;
-    });
+    };
+    // Lists kept in name order, this program's own exports among them, come in order already.
+    if (!std::is_sorted(added.begin(), added.end(), less))
+        std::sort(added.begin(), added.end(), less);
     std::vector<int> order;
     order.reserve(total);
     std::size_t old = 0;
@@ -431,6 +435,29 @@ void permute(ContactList &list, std::vector<int> order)
     }
 }
 
+// Whether a whole list of added records is where placing them would leave it: each name after
+// the one before it, or equal to it and shorter than the field. (Then each record sorts before
+// the one after it in InsertPosition's order too, control characters or not: placed from the last
+// to the first, each goes in at the front.) One pass over the names, so that a list kept in name
+// order, as this program's own exports are, costs no keys and no sorting.
+bool inPlaceAlready(const ContactList &list)
+{
+    const char16_t *up = upperMap();
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (i + 8 < list.size())
+            __builtin_prefetch(list[i + 8].Name.data());
+        const auto &before = list[i - 1].Name;
+        const auto &name = list[i].Name;
+        // Compared as their keys would be, by codes, up to the first unit that differs.
+        std::size_t k = 0;
+        while (k < NameWidth && up[before[k]] == up[name[k]])
+            ++k;
+        if (k < NameWidth ? up[before[k]] > up[name[k]] : up[name[NameWidth - 1]] != u' ')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<int> placeAddedRecords(ContactList &list, std::size_t firstAdded)
@@ -438,13 +465,27 @@ std::vector<int> placeAddedRecords(ContactList &list, std::size_t firstAdded)
     const std::size_t total = list.size();
     if (firstAdded >= total)
         return {};
+    if (firstAdded == 0 && inPlaceAlready(list)) {
+        std::vector<int> placed(total);
+        std::iota(placed.begin(), placed.end(), 0);
+        return placed;
+    }
     std::vector<UpperKey> keys;
     keys.reserve(total);
-    for (const Contact &c : list)
-        keys.push_back(upperKey(c));
+    bool control = false;
+    for (std::size_t i = 0; i < total; ++i) {
+        // The names lie a record apart, a new page every few records: asked for ahead, they are
+        // there when they are needed.
+        if (i + 8 < total) {
+            const char16_t *ahead = list[i + 8].Name.data();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + NameWidth - 1);
+        }
+        keys.push_back(upperKey(list[i], control));
+    }
 
     std::vector<int> order;
-    if (mergeable(keys, firstAdded)) {
+    if (mergeable(keys, firstAdded, control)) {
         order = mergedOrder(keys, firstAdded);
     } else {
         PlaceTree tree(keys);

@@ -20,6 +20,9 @@ constexpr int MaxLinks = 40;
 // The name a file system allows when it does not say.
 constexpr long DefaultNameMax = 255;
 
+// How much of a large file is written before it is sent on to the disk.
+constexpr off_t FlushStep = 1 << 20;
+
 // The file a path names in the end. A symbolic link is followed, also to a file that does not
 // exist yet: the save writes that file and leaves the link as it is. False for a loop of links.
 bool resolveLinks(const QString &path, QFileInfo &target)
@@ -149,23 +152,6 @@ private:
     bool committed_ = false;
 };
 
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        // A short write carries no reason of its own: the next one gives it (a full disk, a size
-        // limit).
-        done += n;
-    }
-    return true;
-}
-
 // The new file takes the old one's owner and group where the system lets the user (root may
 // give any; others only a group of their own), then its mode, which a change of owner may have
 // cut. Where it does not, the file keeps the user's own, and that is no failure.
@@ -222,9 +208,18 @@ SafeSaveResult saveFileSafely(const QString &path, const SafeSaveProducer &produ
     if (temp.fd() < 0)
         return failure(errno);
     int writeError = 0;
+    off_t sent = 0;
+    off_t flushing = 0; // where the part not yet on its way to the disk starts
     const SafeSaveSink write = [&](QByteArrayView piece) {
-        if (writeError == 0 && !writeAll(temp.fd(), piece))
+        if (writeError == 0 && !writeFully(temp.fd(), piece))
             writeError = errno;
+        sent += piece.size();
+        // Each megabyte starts on its way to the disk while the next is made, so that the sync
+        // at the end has less left to wait for. Only a start: the sync still waits for it all.
+        if (writeError == 0 && sent - flushing >= FlushStep) {
+            ::sync_file_range(temp.fd(), flushing, sent - flushing, SYNC_FILE_RANGE_WRITE);
+            flushing = sent;
+        }
         return writeError == 0;
     };
     if (!produce(write) || writeError != 0)
@@ -253,4 +248,25 @@ SafeSaveResult saveFileSafely(const QString &path, QByteArrayView contents,
 {
     return saveFileSafely(
         path, [contents](const SafeSaveSink &write) { return write(contents); }, hooks);
+}
+
+bool writeFully(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) { // nothing taken and no reason given: trying again would never end
+            errno = EIO;
+            return false;
+        }
+        // A short write carries no reason of its own: the next one gives it (a full disk, a size
+        // limit).
+        done += n;
+    }
+    return true;
 }

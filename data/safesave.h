@@ -53,3 +53,7 @@ SafeSaveResult saveFileSafely(const QString &path, const SafeSaveProducer &produ
                               const SafeSaveHooks &hooks = {});
 SafeSaveResult saveFileSafely(const QString &path, QByteArrayView contents,
                               const SafeSaveHooks &hooks = {});
+
+// Writes all of `bytes` to `fd`, going on after a short or interrupted write. False, with errno
+// set, when a write fails. Every write of the program's files goes through here.
+bool writeFully(int fd, QByteArrayView bytes);

@@ -31,8 +31,8 @@ class RowReader
 {
 public:
     RowReader(InputBytes &in, char delimiter, bool utf8)
-        : in_(in), utf8_(utf8), plainStops_(stopBytes({delimiter, '\r', '\n'})),
-          quotedStops_(stopBytes({'"', '\r', '\n'})), delimiter_(delimiter)
+        : in_(in), utf8_(utf8), plainStops_({delimiter, '\r', '\n'}),
+          quotedStops_({'"', '\r', '\n'}), delimiter_(delimiter)
     {
     }
 
@@ -171,8 +171,8 @@ private:
 
     InputBytes &in_;
     bool utf8_;
-    std::array<bool, 256> plainStops_;
-    std::array<bool, 256> quotedStops_;
+    StopBytes plainStops_;
+    StopBytes quotedStops_;
     int delimiter_;
     int line_ = 1;
 };
@@ -258,7 +258,8 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
     std::vector<qint64> firstLengths;
     for (int k = 0; k < std::min(row.count, HeaderColumns); ++k) {
         qint64 length = 0;
-        first.append(decoder.decode(row.fields[static_cast<std::size_t>(k)], notes, &length));
+        decoder.decode(row.fields[static_cast<std::size_t>(k)], notes, first.emplace_back(),
+                       &length);
         firstLengths.push_back(length);
     }
     std::optional<CsvLayout> layout;
@@ -321,21 +322,38 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             return std::nullopt;
     }
 
+    // Where each field is one column's text, a row goes the short way when its bytes allow it.
+    int direct[3] = {-1, -1, -1};
+    const bool oneColumnEach =
+        decoder.isUtf8() && layout->oneColumnEach(direct[0], direct[1], direct[2]);
+    auto bytesOf = [&](int column) -> const FieldBytes * {
+        const auto k = static_cast<std::size_t>(column);
+        return k < row.fields.size() && !row.fields[k].cut ? &row.fields[k] : nullptr;
+    };
     while (reader.next(row, wanted, 0, counted, error)) {
-        for (std::size_t k = 0; k < wanted.size(); ++k) {
-            lengths[k] = 0;
-            fields[k] = wanted[k] && k < row.fields.size()
-                            ? decoder.decode(row.fields[k], notes, &lengths[k])
-                            : QString();
-        }
-        qint64 unread = row.filledAfter;
         if (header) {
             for (std::size_t k = 0; k < row.filled.size(); ++k)
                 heldText[k] += row.filled[k];
             afterHeader += row.filledAfter;
-            unread = 0;
         }
-        if (!hand(row.line, unread))
+        if (oneColumnEach && (header || row.filledAfter == 0)) {
+            const FieldBytes *name = bytesOf(direct[0]);
+            const FieldBytes *address = bytesOf(direct[1]);
+            const FieldBytes *phone = bytesOf(direct[2]);
+            if (name && address && phone &&
+                sink.takeAsItIs(name->bytes, address->bytes, phone->bytes, decoder.evidence))
+                continue;
+        }
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            // Each column's text goes where the last row's was: the entry made of that has been
+            // handed on, so the room is free again.
+            lengths[k] = 0;
+            if (wanted[k] && k < row.fields.size())
+                decoder.decode(row.fields[k], notes, fields[k], &lengths[k]);
+            else
+                fields[k].clear();
+        }
+        if (!hand(row.line, header ? 0 : row.filledAfter))
             return std::nullopt;
     }
     if (error)

@@ -1,6 +1,7 @@
 #include "csvlayout.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -372,14 +373,28 @@ std::optional<CsvLayout> CsvLayout::fromSpec(const ColumnSpec &spec, const QStri
     return layout;
 }
 
+bool CsvLayout::oneColumnEach(int &name, int &address, int &phone) const
+{
+    if (!nameJoined.empty() || display.size() != 1 || prefix >= 0 || given >= 0 || middle >= 0 ||
+        family >= 0 || suffix >= 0 || !organization.empty() || phones.size() != 1 ||
+        phones[0].type >= 0 || addresses.size() != 1 || addresses[0].whole < 0 ||
+        addresses[0].type >= 0 || !addresses[0].street.empty() || !addresses[0].place.empty())
+        return false;
+    name = display[0];
+    address = addresses[0].whole;
+    phone = phones[0].value;
+    return true;
+}
+
 Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qint64> &lengths,
                        qint64 unread, NameOrder order) const
 {
     Entry e;
-    auto text = [&](int column) {
+    static const QString none;
+    auto text = [&](int column) -> const QString & {
         return column >= 0 && static_cast<std::size_t>(column) < fields.size()
                    ? fields[static_cast<std::size_t>(column)]
-                   : QString();
+                   : none;
     };
     auto length = [&](int column) {
         return column >= 0 && static_cast<std::size_t>(column) < lengths.size()
@@ -408,8 +423,8 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
             e.name = text(column);
     }
 
-    std::vector<Candidate> candidates;
-    candidates.reserve(phones.size());
+    // A row has a few of each; they are kept where they need no memory of their own.
+    QVarLengthArray<Candidate, 8> candidates;
     // Google's exports put several values of one kind in one cell, " ::: " between them.
     for (const Phone &p : phones) {
         bool preferred = p.preferred;
@@ -419,17 +434,19 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
             kind = kindOf(text(p.type), marked);
             preferred = preferred || marked;
         }
-        const QString cell = text(p.value);
-        if (!cell.contains(QLatin1String(" ::: "))) {
+        const QString &cell = text(p.value);
+        if (!cell.contains(u':') || !cell.contains(QLatin1String(" ::: "))) {
             candidates.push_back({cell, length(p.value), preferred, kind});
             continue;
         }
         for (const QString &value : cell.split(QStringLiteral(" ::: ")))
             candidates.push_back({value, length(p.value), preferred, kind});
     }
-    if (const int k = choose(candidates, Candidate::Mobile, "telephone numbers", e.notes); k >= 0) {
-        e.phone = candidates[static_cast<std::size_t>(k)].text;
-        e.phoneLength = candidates[static_cast<std::size_t>(k)].length;
+    if (const int k = choose(candidates.data(), candidates.size(), Candidate::Mobile,
+                             "telephone numbers", e.notes);
+        k >= 0) {
+        e.phone = candidates[k].text;
+        e.phoneLength = candidates[k].length;
     }
 
     candidates.clear();
@@ -438,13 +455,15 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
         c.kind = a.kind;
         if (a.type >= 0)
             c.kind = kindOf(text(a.type), c.preferred);
-        QStringList street;
-        QStringList place;
-        for (const int column : a.street)
-            street.append(text(column));
-        for (const int column : a.place)
-            place.append(text(column));
-        c.text = addressFromParts(street, place);
+        if (!a.street.empty() || !a.place.empty()) {
+            QStringList street;
+            QStringList place;
+            for (const int column : a.street)
+                street.append(text(column));
+            for (const int column : a.place)
+                place.append(text(column));
+            c.text = addressFromParts(street, place);
+        }
         if (c.text.isEmpty()) {
             c.text = text(a.whole);
             c.length = length(a.whole);
@@ -452,9 +471,11 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
         if (plain_ || !c.text.isEmpty() || a.whole >= 0)
             candidates.push_back(c);
     }
-    if (const int k = choose(candidates, Candidate::Home, "addresses", e.notes); k >= 0) {
-        e.address = candidates[static_cast<std::size_t>(k)].text;
-        e.addressLength = candidates[static_cast<std::size_t>(k)].length;
+    if (const int k =
+            choose(candidates.data(), candidates.size(), Candidate::Home, "addresses", e.notes);
+        k >= 0) {
+        e.address = candidates[k].text;
+        e.addressLength = candidates[k].length;
     }
 
     if (plain_ && unread > 0)

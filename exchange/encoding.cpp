@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -154,6 +158,23 @@ char *writeUtf8(char *out, QStringView text)
     // No unit takes more than 3 bytes; a surrogate pair takes 4.
     auto *p = reinterpret_cast<unsigned char *>(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
+#ifdef __SSE2__
+        // Up to eight units of ASCII at once, where the processor has SSE2 (every x86-64): all
+        // eight are written, and as many kept as come before the first that is not one.
+        if (i + 8 <= text.size() && text[i].unicode() < 0x80) {
+            const __m128i units =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.utf16() + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const auto ascii = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(units, units));
+            const int kept = ascii == 0xFFFF ? 8 : __builtin_ctz(~ascii) / 2;
+            p += kept;
+            i += kept;
+            if (i == text.size())
+                break;
+        }
+#endif
         char32_t u = text[i].unicode();
         if (u < 0x80) {
             *p++ = static_cast<unsigned char>(u);
@@ -192,24 +213,61 @@ qsizetype firstBadUtf8(QByteArrayView bytes)
     return -1;
 }
 
-QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
-                            unsigned char &firstBad)
+void decodeUtf8Leniently(QByteArrayView bytes, QString &text, Utf8Evidence &evidence, int &bad,
+                         unsigned char &firstBad)
 {
     bad = 0;
-    // Qt's own decoder first: it puts U+FFFD for what is not UTF-8, and only a text that then
-    // holds one (rare, and also when the text itself has it) is read again byte by byte. As
-    // evidence, a well-formed text counts the bytes it is shorter by in units: one for each
-    // sequence of two bytes (Cyrillic), two for each longer one.
-    QString text = QString::fromUtf8(bytes);
-    if (!text.contains(QChar(QChar::ReplacementCharacter))) {
-        evidence.sequences += bytes.size() - text.size();
-        return text;
-    }
-    text.clear();
+    // ASCII, sixteen bytes at a time where the processor has SSE2 (every x86-64), and runs of
+    // sequences of two bytes (Latin, Cyrillic, Greek, ...): most of what is read is decoded here
+    // in one pass. As evidence, a well-formed text counts the bytes it is shorter by in units:
+    // one for each sequence of two bytes, two for each longer one.
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
+    text.resize(size);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
     qsizetype i = 0;
+    while (i < size) {
+#ifdef __SSE2__
+        if (i + 16 <= size) {
+            // All sixteen are widened and stored, and as many kept as are ASCII before the first
+            // that is not: there is room, as no unit is written for more than one byte.
+            const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(group, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(group, zero));
+            const int high = _mm_movemask_epi8(group);
+            const int ascii = high == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(high));
+            out += ascii;
+            i += ascii;
+            if (ascii == 16)
+                continue;
+        }
+#endif
+        while (i < size && p[i] < 0x80)
+            *out++ = p[i++];
+        while (i + 1 < size && p[i] >= 0xC2 && p[i] <= 0xDF && (p[i + 1] & 0xC0) == 0x80) {
+            *out++ = static_cast<char16_t>((p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        }
+        if (i < size && p[i] >= 0x80) // a byte of anything else
+            break;
+    }
+    if (i == size) {
+        text.truncate(out - start);
+        evidence.sequences += size - text.size();
+        return;
+    }
+    // Anything else: Qt's own decoder puts U+FFFD for what is not UTF-8, and only a text that then
+    // holds one (rare, and also when the text itself has it) is read again byte by byte.
+    text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar(QChar::ReplacementCharacter))) {
+        evidence.sequences += bytes.size() - text.size();
+        return;
+    }
+    text.clear();
+    qsizetype goodFrom = 0; // the start of the run of well-formed bytes not yet in `text`
+    i = 0;
     while (i < size) {
         if (const int length = sequenceAt(p, i, size)) {
             evidence.sequences += length > 1;
@@ -223,10 +281,11 @@ QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &b
         text += u'?';
         goodFrom = ++i;
     }
-    if (bad == 0)
-        return QString::fromUtf8(bytes);
+    if (bad == 0) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
     text += QString::fromUtf8(bytes.sliced(goodFrom));
-    return text;
 }
 
 std::optional<QString> decodeCharset(QByteArrayView bytes, const QString &charset, bool &known)

@@ -57,10 +57,11 @@ struct Utf8Evidence {
     bool plainlyNotUtf8() const { return badBytes > sequences; }
 };
 
-// The bytes as UTF-8, each byte that is not part of a well-formed sequence read as '?'. Adds what
-// they show to `evidence`; `bad` gets the number of such bytes and `firstBad` the first of them.
-QString decodeUtf8Leniently(QByteArrayView bytes, Utf8Evidence &evidence, int &bad,
-                            unsigned char &firstBad);
+// The bytes as UTF-8 into `text` (whose room is used again), each byte that is not part of a
+// well-formed sequence read as '?'. Adds what they show to `evidence`; `bad` gets the number of
+// such bytes and `firstBad` the first of them.
+void decodeUtf8Leniently(QByteArrayView bytes, QString &text, Utf8Evidence &evidence, int &bad,
+                         unsigned char &firstBad);
 
 // Bytes in a character set that a vCard names (CHARSET=...). Nothing when the name is unknown
 // or the bytes are not valid in it; `known` tells the two apart.

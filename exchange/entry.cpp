@@ -1,6 +1,7 @@
 #include "entry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -20,9 +21,12 @@ qint64 charactersIn(QByteArrayView bytes, bool utf8)
 void FieldBytes::append(QByteArrayView span, bool utf8)
 {
     // Characters are counted only once the field is cut: a whole field is its own count.
-    const qsizetype room = KeptBytes - bytes.size();
+    const qsizetype held = bytes.size();
+    const qsizetype room = KeptBytes - held;
     if (span.size() <= room) {
-        bytes.append(span);
+        // Within the room the field was given once: no call that may allocate.
+        bytes.resize(held + span.size());
+        std::memcpy(bytes.data() + held, span.data(), static_cast<std::size_t>(span.size()));
         return;
     }
     if (!cut) {
@@ -45,13 +49,15 @@ QString shortenedName(const QString &name)
     return name.left(cut) + QChar(0x2026);
 }
 
-QString FieldDecoder::decode(QByteArrayView bytes, QStringList &notes)
+void FieldDecoder::decode(QByteArrayView bytes, QStringList &notes, QString &text)
 {
-    if (!isUtf8())
-        return *encoding_->decode(bytes);
+    if (!isUtf8()) {
+        text = *encoding_->decode(bytes);
+        return;
+    }
     int bad = 0;
     unsigned char first = 0;
-    QString text = decodeUtf8Leniently(bytes, evidence, bad, first);
+    decodeUtf8Leniently(bytes, text, evidence, bad, first);
     if (bad > 0) {
         const QString byte =
             QStringLiteral("0x") + QString::number(first, 16).toUpper().rightJustified(2, u'0');
@@ -60,10 +66,10 @@ QString FieldDecoder::decode(QByteArrayView bytes, QStringList &notes)
                                     .arg(bad)
                                     .arg(byte));
     }
-    return text;
 }
 
-QString FieldDecoder::decode(const FieldBytes &field, QStringList &notes, qint64 *length)
+void FieldDecoder::decode(const FieldBytes &field, QStringList &notes, QString &text,
+                          qint64 *length)
 {
     QByteArrayView bytes = field.bytes;
     if (field.cut) {
@@ -79,10 +85,10 @@ QString FieldDecoder::decode(const FieldBytes &field, QStringList &notes, qint64
                 bytes = bytes.first(start - 1);
         }
     }
-    return decode(bytes, notes);
+    decode(bytes, notes, text);
 }
 
-int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured, const char *what,
+int choose(const Candidate *candidates, qsizetype count, Candidate::Kind favoured, const char *what,
            QStringList &notes)
 {
     int chosen = -1;
@@ -90,12 +96,12 @@ int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured, c
     auto rank = [&](const Candidate &c) {
         return c.preferred ? 0 : c.kind == favoured ? 1 : c.kind == Candidate::Fax ? 3 : 2;
     };
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const Candidate &c = candidates[i];
         if (c.text.isEmpty())
             continue;
         ++present;
-        if (chosen < 0 || rank(c) < rank(candidates[static_cast<std::size_t>(chosen)]))
+        if (chosen < 0 || rank(c) < rank(candidates[chosen]))
             chosen = static_cast<int>(i);
     }
     if (present > 1)

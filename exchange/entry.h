@@ -52,6 +52,20 @@ class EntrySink
 public:
     virtual ~EntrySink() = default;
     virtual bool take(Entry &&entry) = 0;
+    // The short way for a contact whose name, address and telephone are each the whole of one
+    // field, in UTF-8: a sink may store them as they are when they need nothing of what an
+    // Entry's texts go through, with nothing to say, and add what the bytes show of their
+    // encoding to `evidence`. False when it did not (the default): the contact then comes as an
+    // Entry.
+    virtual bool takeAsItIs(QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+                            Utf8Evidence &evidence)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(address);
+        Q_UNUSED(phone);
+        Q_UNUSED(evidence);
+        return false;
+    }
 };
 
 // The bytes of one field as they are read. Outside input may hold a field of any length, so no
@@ -89,10 +103,12 @@ public:
     bool isUtf8() const { return !encoding_ || encoding_->isUtf8(); }
     const std::optional<TextEncoding> &encoding() const { return encoding_; }
 
-    // Bytes that are not UTF-8 are read as '?' and said in `notes`. The length in characters
-    // that a cut field had goes to `length`.
-    QString decode(const FieldBytes &field, QStringList &notes, qint64 *length = nullptr);
-    QString decode(QByteArrayView bytes, QStringList &notes);
+    // The text of the bytes into `text`, whose room is used again. Bytes that are not UTF-8 are
+    // read as '?' and said in `notes`. The length in characters that a cut field had goes to
+    // `length`.
+    void decode(const FieldBytes &field, QStringList &notes, QString &text,
+                qint64 *length = nullptr);
+    void decode(QByteArrayView bytes, QStringList &notes, QString &text);
 
     Utf8Evidence evidence;
 
@@ -112,8 +128,14 @@ struct Candidate {
 // The one a contact keeps: the preferred one, else the first of kind `favoured`, else the first
 // (faxes and pagers after every other). Empty texts never count. Adds a note that says how many
 // were left out. Returns -1 when there is none.
-int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured, const char *what,
+int choose(const Candidate *candidates, qsizetype count, Candidate::Kind favoured, const char *what,
            QStringList &notes);
+inline int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured,
+                  const char *what, QStringList &notes)
+{
+    return choose(candidates.data(), static_cast<qsizetype>(candidates.size()), favoured, what,
+                  notes);
+}
 
 // A text's parts joined by `separator`, leaving out the empty ones.
 QString joinPresent(const QStringList &parts, const QString &separator);

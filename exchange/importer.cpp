@@ -2,11 +2,13 @@
 
 #include "input.h"
 #include "listbuild.h"
+#include "residency.h"
 #include "vcard.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -29,13 +31,43 @@ public:
             tooManyAt = entry.line;
             return false;
         }
-        result_.records.push_back(contactOf(entry, page_, result_.warnings));
+        storeContact(nextRecord(), entry, page_, result_.warnings);
+        return true;
+    }
+
+    bool takeAsItIs(QByteArrayView name, QByteArrayView address, QByteArrayView phone,
+                    Utf8Evidence &evidence) override
+    {
+        // A telephone cell may hold several numbers (" ::: " between them): the long way.
+        if (result_.records.size() >= static_cast<std::size_t>(limit_) || phone.contains(':'))
+            return false;
+        qint64 sequences = 0;
+        if (!storeUtf8AsItIs(nextRecord(), name, address, phone, page_, sequences)) {
+            result_.records.pop_back();
+            return false;
+        }
+        evidence.sequences += sequences;
         return true;
     }
 
     int tooManyAt = 0;
 
 private:
+    // The next record, in the room reserved. Past the first part, that room is made resident a
+    // part (half a megabyte) at a time ahead of the records written into it: a list of thousands
+    // costs far fewer page faults, and never more memory than a part ahead of what it holds.
+    Contact &nextRecord()
+    {
+        ContactList &records = result_.records;
+        const std::size_t count = records.size();
+        if (count % PartRecords == 0 && count > 0)
+            makeResident(records.data() + count,
+                         records.data() + std::min(count + PartRecords, records.capacity()));
+        return records.emplace_back();
+    }
+
+    static constexpr std::size_t PartRecords = 1024;
+
     ImportResult &result_;
     const CodePage &page_;
     int limit_;
@@ -77,8 +109,10 @@ ImportResult importContacts(QIODevice &device, const QString &fileName,
     std::optional<TextEncoding> forced = options.encoding;
     if (!forced && in.mark() != InputBytes::Mark::None)
         forced = TextEncoding::utf8();
+    // The contact file's own code page, not a copy: it outlasts the import, and making one anew
+    // asks the system's converter for each of its 256 bytes.
     const std::optional<TextEncoding> fallback =
-        TextEncoding::codePage(std::shared_ptr<const CodePage>(CodePage::byName(page.name())));
+        TextEncoding::codePage(std::shared_ptr<const CodePage>(&page, [](const CodePage *) {}));
 
     ImportResult result;
     auto pass = [&](FieldDecoder &decoder) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-std::array<bool, 256> stopBytes(std::initializer_list<char> bytes)
+StopBytes::StopBytes(std::initializer_list<char> bytes)
 {
-    std::array<bool, 256> stops{};
-    for (const char b : bytes)
-        stops[static_cast<unsigned char>(b)] = true;
-    return stops;
+    Q_ASSERT(bytes.size() >= 1 && bytes.size() <= bytes_.size());
+    bytes_.fill(static_cast<unsigned char>(*bytes.begin()));
+    std::size_t k = 0;
+    for (const char b : bytes) {
+        table_[static_cast<unsigned char>(b)] = true;
+        bytes_[k++] = static_cast<unsigned char>(b);
+    }
 }
 
 InputBytes::InputBytes(QIODevice &device) : device_(device)

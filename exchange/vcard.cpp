@@ -1,6 +1,8 @@
 #include "vcard.h"
 
-#include <QCryptographicHash>
+#include "listbuild.h"
+#include "sha1.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -8,8 +10,16 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -30,28 +40,61 @@ bool canFoldAt(QByteArrayView line, qsizetype at)
 }
 
 // Writes the text escaped in UTF-8 at `p`, which has room for 3 bytes a unit; returns the end.
+// Most texts are ASCII and Cyrillic, written here a unit at a time; the rest goes to writeUtf8.
 char *writeVCardText(char *p, QStringView text)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            // Runs of other characters go in one piece (a Cyrillic text is mostly such a run).
-            qsizetype end = i + 1;
-            while (end < size && text[end].unicode() >= 0x80)
-                ++end;
-            p = writeUtf8(p, text.mid(i, end - i));
-            i = end - 1;
-        } else if (c == u'\\' || c == u',' || c == u';') {
+    static constexpr auto Escaped = [] {
+        std::array<bool, 0x80> escaped{};
+        for (const char c : {'\\', ',', ';', '\r', '\n'})
+            escaped[static_cast<std::size_t>(c)] = true;
+        return escaped;
+    }();
+    const char16_t *s = text.utf16();
+    const char16_t *const end = s + text.size();
+    while (s < end) {
+#ifdef __SSE2__
+        // Up to eight units of ASCII with nothing to escape at once, where the processor has
+        // SSE2 (every x86-64): all eight are written, and as many kept as come before the first
+        // that is not one. The room for three bytes a unit leaves room for that.
+        if (end - s >= 8 && *s < 0x80) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            __m128i special = _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'));
+            for (const short c : {',', ';', '\r', '\n'})
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(c)));
+            const auto plain = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_andnot_si128(special, _mm_cmpeq_epi16(high, _mm_setzero_si128()))));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(units, units));
+            const int kept = plain == 0xFFFF ? 8 : __builtin_ctz(~plain) / 2;
+            p += kept;
+            s += kept;
+            if (kept == 8 || s == end)
+                continue;
+        }
+#endif
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            if (!Escaped[c]) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
             *p++ = '\\';
-            *p++ = static_cast<char>(c);
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-                ++i;
-            *p++ = '\\';
-            *p++ = 'n';
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && s < end && *s == u'\n')
+                    ++s;
+                *p++ = 'n';
+            } else {
+                *p++ = static_cast<char>(c);
+            }
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            *p++ = static_cast<char>(c);
+            // Three bytes, or four for a surrogate pair, whose two halves are both in the run.
+            const char16_t *from = s - 1;
+            while (s < end && *s >= 0x800)
+                ++s;
+            p = writeUtf8(p, QStringView(from, s - from));
         }
     }
     return p;
@@ -121,19 +164,18 @@ QByteArray decodeQuotedPrintable(QByteArrayView in)
     return out;
 }
 
-// Undoes the escapes: \\ \, \; \: and \n or \N (a line break). Any other backslash stays.
-QString unescapeText(QStringView text);
-QString unescapeText(const QString &text)
+// Appends the text with its escapes undone: \\ \, \; \: and \n or \N (a line break). Any
+// other backslash stays.
+void appendUnescaped(QString &out, QStringView text)
 {
-    return text.contains(u'\\') ? unescapeText(QStringView(text)) : text;
-}
-QString unescapeText(QStringView text)
-{
-    if (!text.contains(u'\\'))
-        return text.toString();
+    if (!text.contains(u'\\')) {
+        out += text;
+        return;
+    }
     // No escape makes the text longer than the \n that turns into CR LF.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *o = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    QChar *o = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\\' || i + 1 == text.size()) {
@@ -153,7 +195,20 @@ QString unescapeText(QStringView text)
         }
     }
     out.truncate(o - out.constData());
+}
+
+QString unescapeText(QStringView text)
+{
+    QString out;
+    appendUnescaped(out, text);
     return out;
+}
+
+// Makes `to` the text with its escapes undone, in the room it has.
+void assignUnescaped(QString &to, QStringView text)
+{
+    to.resize(0);
+    appendUnescaped(to, text);
 }
 
 // The components of a structured value (N, ADR, ORG), split at each unescaped semicolon.
@@ -176,19 +231,10 @@ QStringList components(QStringView text)
     return parts;
 }
 
-// Appends the text with its escapes undone (see unescapeText).
-void appendUnescaped(QString &out, QStringView text)
-{
-    if (text.contains(u'\\'))
-        out += unescapeText(text);
-    else
-        out += text;
-}
-
 // ADR's value (post office box; extended address; street; locality; region; postal code;
-// country) as addressFromParts puts it, in one pass: the box, the street and the extended
-// address on the first line, the rest on the second, each line's parts joined by ", ".
-QString addressOfAdr(QStringView value)
+// country) as addressFromParts puts it, in one pass, into `out`: the box, the street and the
+// extended address on the first line, the rest on the second, each line's parts joined by ", ".
+void addressOfAdr(QStringView value, QString &out)
 {
     QStringView parts[7];
     int count = 0;
@@ -203,8 +249,7 @@ QString addressOfAdr(QStringView value)
             start = i + 1;
         }
     }
-    QString out;
-    out.reserve(value.size() + 8);
+    out.resize(0);
     auto line = [&](std::initializer_list<int> which) {
         bool any = false;
         for (const int k : which) {
@@ -224,7 +269,6 @@ QString addressOfAdr(QStringView value)
         out.truncate(firstEnd);
     else if (firstEnd == 0)
         out.remove(0, 2);
-    return out;
 }
 
 // A vCard's TYPE values and PREF, as 2.1 (bare "CELL;PREF"), 3.0 ("TYPE=cell,pref") and 4.0
@@ -297,11 +341,27 @@ struct Card {
     qint64 fnLength = 0;
     QString n;   // N's value as it stands: made into a name only when FN gives none
     QString org; // ORG's, likewise
+    // The first phoneCount and addressCount are the card's; the texts of the others are room
+    // kept for the next cards.
     std::vector<Candidate> phones;
     std::vector<Candidate> addresses;
+    std::size_t phoneCount = 0;
+    std::size_t addressCount = 0;
     bool group = false;
     QStringList notes;
 };
+
+// The next candidate of a card, made anew or in the room of one an earlier card had.
+Candidate &nextCandidate(std::vector<Candidate> &all, std::size_t &count)
+{
+    if (count == all.size())
+        all.emplace_back();
+    Candidate &c = all[count++];
+    c.length = 0;
+    c.preferred = false;
+    c.kind = Candidate::Other;
+    return c;
+}
 
 class CardReader
 {
@@ -309,7 +369,7 @@ public:
     CardReader(InputBytes &in, FieldDecoder &decoder, const std::optional<TextEncoding> &guess,
                NameOrder order, EntrySink &sink, std::vector<Warning> &warnings)
         : in_(in), decoder_(decoder), guess_(guess), order_(order), sink_(sink),
-          warnings_(warnings), headStops_(stopBytes({'\r', '\n', ':', '"'}))
+          warnings_(warnings), headStops_({'\r', '\n', ':', '"'})
     {
     }
 
@@ -336,12 +396,13 @@ public:
                 // A card inside a card (vCard 2.1's AGENT) is skipped whole.
                 if (depth_++ == 0) {
                     card_.line = line_;
-                    card_.fn.clear();
+                    // Emptied, not freed: each card's texts go in the room of the last one's.
+                    card_.fn.resize(0);
                     card_.fnLength = 0;
-                    card_.n.clear();
-                    card_.org.clear();
-                    card_.phones.clear();
-                    card_.addresses.clear();
+                    card_.n.resize(0);
+                    card_.org.resize(0);
+                    card_.phoneCount = 0;
+                    card_.addressCount = 0;
                     card_.group = false;
                     card_.notes.clear();
                     cardStart_ = in_.taken();
@@ -386,13 +447,13 @@ private:
             endLine();
         }
         line_ = physical_;
-        QByteArray &head = head_;
-        head.truncate(0);
+        HeadBytes &head = head_;
+        head.clear();
         bool quoted = false;
         for (;;) {
             const QByteArrayView span = in_.takeUntil(headStops_);
             if (!span.isEmpty()) {
-                head.append(span);
+                head.append(span.data(), span.size());
                 if (head.size() > FieldBytes::KeptBytes)
                     return headTooLong(error);
                 continue;
@@ -414,7 +475,7 @@ private:
             if (head.size() > FieldBytes::KeptBytes)
                 return headTooLong(error);
         }
-        parseHead(head);
+        parseHead(QByteArrayView(head.constData(), head.size()));
         wanted_ = wanted(name_);
         const qint64 lineStart = in_.taken();
         const bool quotedPrintable = !params_.isEmpty() && transferIs("QUOTED-PRINTABLE");
@@ -495,7 +556,7 @@ private:
         in_.get();
         return true;
     }
-    void parseHead(const QByteArray &head)
+    void parseHead(QByteArrayView head)
     {
         params_.clear();
         // Parts end at each semicolon outside quotes; the first is the name, after any group.
@@ -508,7 +569,7 @@ private:
                 quoted = !quoted;
             if (c != ';' || (quoted && i < head.size()))
                 continue;
-            const QByteArrayView raw = QByteArrayView(head).sliced(from, i - from).trimmed();
+            const QByteArrayView raw = head.sliced(from, i - from).trimmed();
             from = i + 1;
             if (first) {
                 first = false;
@@ -554,32 +615,34 @@ private:
 
     bool take(std::optional<ReadError> &error)
     {
-        QString value;
+        // The value's text goes in the room of the last one's, and from there into the card's
+        // own texts: nothing shares it.
+        QString &value = text_;
         if (!decodeValue(value, error))
             return false;
         const qint64 length = value_.cut ? value_.characters : 0;
         if (name_ == Property::Fn) {
-            card_.fn = unescapeText(value);
+            assignUnescaped(card_.fn, value);
             card_.fnLength = length;
         } else if (name_ == Property::N) {
-            card_.n = value;
+            card_.n.resize(0);
+            card_.n += value;
         } else if (name_ == Property::Org) {
-            card_.org = value;
+            card_.org.resize(0);
+            card_.org += value;
         } else if (name_ == Property::Tel) {
-            Candidate c;
-            c.text = unescapeText(value);
+            Candidate &c = nextCandidate(card_.phones, card_.phoneCount);
+            assignUnescaped(c.text, value);
             // vCard 4.0 may give the number as a tel: URI.
             if (c.text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                c.text = c.text.mid(4);
+                c.text.remove(0, 4);
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
-            card_.phones.push_back(c);
         } else if (name_ == Property::Adr) {
-            Candidate c;
-            c.text = addressOfAdr(value);
+            Candidate &c = nextCandidate(card_.addresses, card_.addressCount);
+            addressOfAdr(value, c.text);
             c.length = length;
             c.kind = kindOf(params_, c.preferred);
-            card_.addresses.push_back(c);
         } else if (value.trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0) {
             card_.group = true; // KIND, or Apple's X-ADDRESSBOOKSERVER-KIND
         }
@@ -589,7 +652,7 @@ private:
     bool decodeValue(QString &value, std::optional<ReadError> &error)
     {
         if (params_.isEmpty()) { // as most values are: nothing but the text's own encoding
-            value = decoder_.decode(value_, card_.notes);
+            decoder_.decode(value_, card_.notes, value);
             return true;
         }
         QByteArray bytes = value_.bytes;
@@ -619,11 +682,11 @@ private:
             return true;
         }
         if (!transformed) {
-            value = decoder_.decode(value_, card_.notes);
+            decoder_.decode(value_, card_.notes, value);
         } else {
             FieldBytes field = value_;
             field.bytes = bytes;
-            value = decoder_.decode(field, card_.notes);
+            decoder_.decode(field, card_.notes, value);
         }
         return true;
     }
@@ -649,12 +712,15 @@ private:
         e.name = name;
         e.nameLength = card.fn.isEmpty() ? 0 : card.fnLength;
         e.notes = card.notes;
-        if (const int k = choose(card.phones, Candidate::Mobile, "telephone numbers", e.notes);
+        if (const int k = choose(card.phones.data(), qsizetype(card.phoneCount), Candidate::Mobile,
+                                 "telephone numbers", e.notes);
             k >= 0) {
             e.phone = card.phones[static_cast<std::size_t>(k)].text;
             e.phoneLength = card.phones[static_cast<std::size_t>(k)].length;
         }
-        if (const int k = choose(card.addresses, Candidate::Home, "addresses", e.notes); k >= 0) {
+        if (const int k = choose(card.addresses.data(), qsizetype(card.addressCount),
+                                 Candidate::Home, "addresses", e.notes);
+            k >= 0) {
             e.address = card.addresses[static_cast<std::size_t>(k)].text;
             e.addressLength = card.addresses[static_cast<std::size_t>(k)].length;
         }
@@ -667,16 +733,19 @@ private:
     NameOrder order_;
     EntrySink &sink_;
     std::vector<Warning> &warnings_;
-    std::array<bool, 256> headStops_;
+    StopBytes headStops_;
 
     int physical_ = 1; // the line the reading is on
     int line_ = 1;     // where the property began
     bool property_ = false;
     bool wanted_ = false;
-    QByteArray head_;
+    // A content line's name and parameters: short, and never given back.
+    using HeadBytes = QVarLengthArray<char, 256>;
+    HeadBytes head_;
     Property name_ = Property::Other;
     QList<std::pair<QByteArray, QByteArray>> params_;
     FieldBytes value_;
+    QString text_; // the value decoded
     Card card_;
     int depth_ = 0;
     qint64 cardStart_ = 0;
@@ -698,42 +767,77 @@ void appendFoldedLine(QByteArray &out, QByteArrayView line)
     out.truncate(writeFolded(out.data() + start, line) - out.constData());
 }
 
-VCardIds::VCardIds(std::size_t records)
+namespace
 {
-    seen_.reserve(static_cast<qsizetype>(records));
+
+// The UUID's text, as QUuid::toString gives it without braces, at `p`; returns the end.
+char *writeUuid(char *p, const QUuid &uid)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    auto hex = [&p](std::uint64_t value, int digits) {
+        for (int k = digits - 1; k >= 0; --k)
+            *p++ = Digits[(value >> (4 * k)) & 0xF];
+    };
+    hex(uid.data1, 8);
+    *p++ = '-';
+    hex(uid.data2, 4);
+    *p++ = '-';
+    hex(uid.data3, 4);
+    *p++ = '-';
+    for (int k = 0; k < 8; ++k) {
+        if (k == 2)
+            *p++ = '-';
+        hex(uid.data4[k], 2);
+    }
+    return p;
 }
 
-QUuid VCardIds::next(QStringView name, QStringView address, QStringView phone)
+// The name space of the UIDs, made once with a random generator: it keeps this program's
+// identifiers apart from any other's made from the same texts.
+constexpr QUuid NameSpace(0x5c0f3a52, 0x8f7e, 0x4d6b, 0x9a, 0x31, 0x2e, 0x1b, 0x7c, 0x4d, 0x9f,
+                          0x08);
+
+} // namespace
+
+VCardIds::VCardIds(const ContactList &list) : list_(list)
 {
-    // Made once with a random generator; it keeps this program's identifiers apart from any
-    // other's made from the same texts.
-    static const QByteArray space =
-        QUuid(QStringLiteral("{5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08}")).toRfc4122();
-    // The three texts, each after its length, so that no two records give the same bytes.
-    key_.truncate(0);
-    char number[24];
-    auto appendNumber = [&](qint64 n) {
-        key_.append(number, std::to_chars(number, number + sizeof number, n).ptr - number);
-    };
-    for (const QStringView text : {name, address, phone}) {
-        appendNumber(text.size());
-        key_ += ':';
-        const qsizetype at = key_.size();
-        key_.resize(at + 3 * text.size());
-        key_.truncate(writeUtf8(key_.data() + at, text) - key_.constData());
+    seen_.reserve(static_cast<qsizetype>(list.size()));
+    // The name space, then room for the longest name.
+    message_ = NameSpace.toRfc4122();
+    message_.resize(16 + 3 * RecordWidth + 64);
+}
+
+QUuid VCardIds::next()
+{
+    // Its rank among the equal records before it, counted as the records come, each while it is
+    // at hand for its card.
+    const Contact &c = list_[next_++];
+    const QStringView texts[] = {withoutPadding(c.Name), withoutPadding(c.Address),
+                                 withoutPadding(c.Phone)};
+    // Equal records have equal texts: those, less the padding, are all that is hashed, and with
+    // the standard library's quick hash (Qt's hash of bytes is SipHash here: strong, and slow
+    // for a hash that no one else ever sees).
+    size_t hash = 0;
+    for (const QStringView text : texts)
+        hash = hash * 0x9E3779B97F4A7C15u +
+               std::hash<std::u16string_view>()(std::u16string_view(text.utf16(), text.size()));
+    const int rank = seen_[SameRecord{&c, hash}]++;
+    // After the name space: each text's length and a colon, at most 3 bytes a unit, the rank.
+    char *const start = message_.data();
+    char *p = start + 16;
+    for (const QStringView text : texts) {
+        p = std::to_chars(p, p + 8, text.size()).ptr;
+        *p++ = ':';
+        p = writeUtf8(p, text);
     }
-    const int rank = seen_[key_]++;
-    // A version 5 UUID (RFC 4122, 4.3): SHA-1 of the name space and the name, the version and
-    // variant bits set; what QUuid::createUuidV5 does, with one hash object kept for all cards.
-    key_ += '#';
-    appendNumber(rank);
-    sha1_.reset();
-    sha1_.addData(space);
-    sha1_.addData(key_);
-    QByteArray bytes = sha1_.result().left(16);
-    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x50);
-    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(bytes);
+    *p++ = '#';
+    p = std::to_chars(p, p + 8, rank).ptr;
+    // A version 5 UUID (RFC 4122, 4.3): the first 16 bytes of the SHA-1 of the name space and
+    // the name, with the version and the variant set.
+    Sha1Digest bytes = sha1(QByteArrayView(start, p - start));
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x50);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
 }
 
 void appendVCard(QByteArray &out, QStringView name, QStringView address, QStringView phone,
@@ -757,7 +861,7 @@ void appendVCard(QByteArray &out, QStringView name, QStringView address, QString
     p = writeLiteral(p, version == VCardVersion::V3 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n");
     p = writeLiteral(p, "PRODID:" VELMARIN_PRODID "\r\n");
     p = writeLiteral(p, "UID:urn:uuid:");
-    p = writeLiteral(p, uid.toByteArray(QUuid::WithoutBraces));
+    p = writeUuid(p, uid);
     p = writeLiteral(p, "\r\n");
     property("FN:", name, {});
     // The name is one free text, so it goes whole into the family name, the part that other

@@ -4,13 +4,15 @@
 #include "entry.h"
 #include "input.h"
 
+#include "contact.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QStringView>
 #include <QUuid>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -29,19 +31,36 @@ void appendVCardText(QByteArray &out, QStringView text);
 // line starts with a space. A fold never splits a UTF-8 sequence or a backslash escape.
 void appendFoldedLine(QByteArray &out, QByteArrayView line);
 
-// The UID of each card, the same each time the same list is written: a name-based UUID (version
-// 5) of the record's three texts and its rank among the records with the same three texts
-// before it, so that equal records still get UIDs of their own.
+// The UID of each card of a list, the same each time the same list is written: a name-based UUID
+// (version 5, RFC 4122) in this program's own name space. Its name is the record's three texts
+// less their padding, each in UTF-8 after its length in 16-bit units and a colon, then '#' and the
+// number of records equal to it before it in the list, so that equal records still get UIDs of
+// their own. Nothing is allocated a card.
 class VCardIds
 {
 public:
-    explicit VCardIds(std::size_t records = 0); // room for that many
-    QUuid next(QStringView name, QStringView address, QStringView phone);
+    // The list must stay as it is while the UIDs are asked for.
+    explicit VCardIds(const ContactList &list);
+    // The UID of the next record of the list, from the first on.
+    QUuid next();
 
 private:
-    QByteArray key_;
-    QHash<QByteArray, int> seen_;
-    QCryptographicHash sha1_{QCryptographicHash::Sha1};
+    // A record as a key of the hash of those seen: equal when all of its bytes are. Its hash
+    // goes with it, so that most records that differ are told apart without reading them again.
+    struct SameRecord {
+        const Contact *contact;
+        size_t hash;
+        friend size_t qHash(SameRecord record, size_t seed) { return record.hash ^ seed; }
+        friend bool operator==(SameRecord a, SameRecord b)
+        {
+            return a.hash == b.hash && std::memcmp(a.contact, b.contact, sizeof(Contact)) == 0;
+        }
+    };
+
+    const ContactList &list_;
+    std::size_t next_ = 0;
+    QHash<SameRecord, int> seen_; // the records so far, each with how many equal to it
+    QByteArray message_;          // the name space, and the name of the card at hand after it
 };
 
 // Appends the card of one contact in UTF-8: PRODID, the UID, FN and N (the whole name as the

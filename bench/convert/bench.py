@@ -9,6 +9,9 @@
 - the peak memory (maximum resident size) of each import above that of an import of one
   contact, as a ratio to the list's own size in memory (32767 x 540 bytes).
 
+The outputs go to a folder on the disk and then to one in memory (a tmpfs), where the sync of
+the program's safe save costs nothing: the difference is what the sync costs.
+
 Prints the median wall-clock time of each and the ratios velmarin-convert / abook, wall-clock and
 CPU time (below 1: velmarin-convert is faster).
 
@@ -18,6 +21,7 @@ CPU time (below 1: velmarin-convert is faster).
 import argparse
 import os
 import random
+import shutil
 import statistics
 import struct
 import subprocess
@@ -106,31 +110,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?", default="build/convert/velmarin-convert")
     parser.add_argument("--runs", type=int, default=21)
-    parser.add_argument("--fixture", default="build-bench/bench/bench_fixture",
-                        help="bench_fixture from a -DVELMARIN_BENCH=ON build: it writes 32767 "
-                             "records with the program's own synced save, the floor of every "
-                             "import (left out when it is not there)")
+    parser.add_argument("--tmpfs", default="/dev/shm",
+                        help="a folder in memory (tmpfs), where a sync costs nothing: the same "
+                             "runs are made with their output there too, to show what the sync "
+                             "costs on the disk (left out when it is not there)")
     args = parser.parse_args()
     program = str(Path(args.program).resolve())
 
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
         people = contacts()
-        vmr, book, out = folder / "contacts.vmr", folder / "contacts.abook", folder / "out"
+        vmr, book = folder / "contacts.vmr", folder / "contacts.abook"
         write_vmr(vmr, people)
         write_abook(book, people)
         env = {**os.environ, "HOME": str(folder)}
-
-        print(f"{COUNT} contacts, {args.runs} runs of each, taking turns; medians")
-        print(f"{'output':8} {'velmarin-convert':>16} {'abook --convert':>16} "
-              f"{'ratio (wall)':>13} {'ratio (CPU)':>12}")
-        for ours, theirs in (("csv", "csv"), ("vcard3", "vcard")):
-            mine, abook, wall_ratio, cpu_ratio = compare(
-                [program, "export", vmr, "--to", ours, "-o", out],
-                ["abook", "--convert", "--informat", "abook", "--infile", book,
-                 "--outformat", theirs, "--outfile", out], args.runs, out, env)
-            print(f"export {ours:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
-                  f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
 
         # The inputs of the imports: what velmarin-convert exports, and abook's own CSV of the
         # same contacts (name and telephone: abook's CSV has no address).
@@ -139,21 +132,36 @@ def main():
         subprocess.run([program, "export", vmr, "--to", "csv", "-o", sheet], check=True)
         subprocess.run(["abook", "--convert", "--informat", "abook", "--infile", book,
                         "--outformat", "csv", "--outfile", their_sheet], check=True, env=env)
-        imported = folder / "imported.vmr"
-        fixture = Path(args.fixture)
-        if fixture.exists():
-            floor = statistics.median(
-                timed([str(fixture.resolve()), imported, str(COUNT)], imported)[0]
-                for _ in range(args.runs))
-            print(f"floor: the save alone (bench_fixture, {COUNT} records) {floor * 1000:.1f}ms")
-        for label, source, theirs in (("vCard", cards, ["vcard", cards, "csv"]),
-                                      ("CSV", sheet, ["csv", their_sheet, "vcard"])):
-            mine, abook, wall_ratio, cpu_ratio = compare(
-                [program, "import", source, "-o", imported],
-                ["abook", "--convert", "--informat", theirs[0], "--infile", theirs[1],
-                 "--outformat", theirs[2], "--outfile", out], args.runs, [imported, out], env)
-            print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
-                  f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
+
+        print(f"{COUNT} contacts, {args.runs} runs of each, taking turns; medians")
+        places = [("disk", folder)]
+        if Path(args.tmpfs).is_dir():
+            places.append(("tmpfs", Path(tempfile.mkdtemp(dir=args.tmpfs))))
+        try:
+            for place, outputs in places:
+                out, imported = outputs / "out", outputs / "imported.vmr"
+                print(f"\noutput on the {place} ({outputs})")
+                print(f"{'':15} {'velmarin-convert':>16} {'abook --convert':>16} "
+                      f"{'ratio (wall)':>13} {'ratio (CPU)':>12}")
+                for ours, theirs in (("csv", "csv"), ("vcard3", "vcard")):
+                    mine, abook, wall_ratio, cpu_ratio = compare(
+                        [program, "export", vmr, "--to", ours, "-o", out],
+                        ["abook", "--convert", "--informat", "abook", "--infile", book,
+                         "--outformat", theirs, "--outfile", out], args.runs, out, env)
+                    print(f"export {ours:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
+                          f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
+                for label, source, theirs in (("vCard", cards, ["vcard", cards, "csv"]),
+                                              ("CSV", sheet, ["csv", their_sheet, "vcard"])):
+                    mine, abook, wall_ratio, cpu_ratio = compare(
+                        [program, "import", source, "-o", imported],
+                        ["abook", "--convert", "--informat", theirs[0], "--infile", theirs[1],
+                         "--outformat", theirs[2], "--outfile", out], args.runs,
+                        [imported, out], env)
+                    print(f"import {label:8} {mine * 1000:14.1f}ms {abook * 1000:14.1f}ms "
+                          f"{wall_ratio:13.2f} {cpu_ratio:12.2f}")
+        finally:
+            for place, outputs in places[1:]:
+                shutil.rmtree(outputs, ignore_errors=True)
 
         # Peak memory: each import against an import of one contact, medians of the runs. The
         # kernel's figure for a child forked from this Python would count Python's own pages, so
@@ -161,6 +169,7 @@ def main():
         if not Path("/usr/bin/time").exists():
             print("peak memory: skipped, needs /usr/bin/time (apt-get install time)")
             return
+        imported = folder / "imported.vmr"
         one = folder / "one.csv"
         one.write_text("Name,Address,Phone\nAnn,,\n", encoding="utf-8")
         list_kib = COUNT * 540 / 1024
@@ -174,7 +183,7 @@ def main():
             return int(report.read_text().split()[-1])
 
         base = statistics.median(peak(one) for _ in range(args.runs))
-        print(f"peak memory above an import of one contact (that one: {base} KiB), "
+        print(f"\npeak memory above an import of one contact (that one: {base} KiB), "
               f"as a ratio to the list's size ({list_kib:.0f} KiB)")
         for label, source in (("vCard", cards), ("CSV", sheet)):
             most = statistics.median(peak(source) for _ in range(args.runs))

@@ -2,6 +2,7 @@
 
 #include "importer.h"
 #include "listbuild.h"
+#include "recordlist.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -17,6 +18,17 @@ inline ImportResult importBytes(const QByteArray &bytes, const QString &fileName
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return importContacts(buffer, fileName, options);
+}
+
+// A list of records given as "name|address|telephone".
+inline ContactList listOf(const QStringList &records)
+{
+    ContactList list(static_cast<std::size_t>(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList f = records[i].split(u'|');
+        SetContact(list, f[0], f[1], f[2], static_cast<int16_t>(i));
+    }
+    return list;
 }
 
 // Each record as "name|address|telephone", less the padding.

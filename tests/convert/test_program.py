@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 import threading
 import unittest
+import uuid
 from pathlib import Path
 
 import vobject
@@ -137,6 +138,22 @@ class Export(ProgramTest):
                     street = card.adr.value.street if hasattr(card, "adr") else ""
                     self.assertEqual(street, address.replace("\r\n", "\n"))
                     self.assertEqual(card.tel.value if hasattr(card, "tel") else "", phone)
+
+    def test_uids_are_python_uuid5_of_the_texts_and_rank(self):
+        # The name of each UUID: the three texts, each after its length in UTF-16 units and a
+        # colon, then '#' and how many equal records stand before it.
+        space = uuid.UUID("5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08")
+        records = CONTACTS + [CONTACTS[2], CONTACTS[5], CONTACTS[2]]
+        self.vmr.write_bytes(vmr_bytes(records))
+        cards = vobject.readComponents(self.export("--to", "vcard4").decode("utf-8"))
+        uids = [card.uid.value for card in cards]
+        expected = []
+        for k, record in enumerate(records):
+            name = "".join(f"{len(text.encode('utf-16-le')) // 2}:{text}" for text in record)
+            rank = records[:k].count(record)
+            expected.append(f"urn:uuid:{uuid.uuid5(space, f'{name}#{rank}')}")
+        self.assertEqual(uids, expected)
+        self.assertEqual(len(set(uids)), len(records))
 
     def test_abook_imports_the_vcards(self):
         # abook reads a card's name and telephone but keeps the escapes as they are, and it
@@ -465,17 +482,45 @@ class Safety(ProgramTest):
         self.assertTrue(link.is_symlink())
         self.assertEqual(len(vmr_records(real.read_bytes())), len(CONTACTS) + 1)
 
+    def test_export_through_a_link_in_another_folder(self):
+        # The new file is made beside the file the link names, not beside the link: the link
+        # stays, the file keeps its mode, and neither folder is left with anything else.
+        there, here = self.dir / "there", self.dir / "here"
+        there.mkdir()
+        here.mkdir()
+        real = there / "cards.vcf"
+        real.write_bytes(b"old")
+        real.chmod(0o640)
+        link = here / "cards.vcf"
+        link.symlink_to(real)
+        self.convert("export", self.vmr, "--to", "vcard3", "-o", link)
+        self.assertTrue(link.is_symlink())
+        self.assertEqual(os.readlink(link), str(real))
+        self.assertEqual(real.read_bytes(), (GOLDEN / "contacts-3.0.vcf").read_bytes())
+        self.assertEqual(real.stat().st_mode & 0o777, 0o640)
+        self.assertEqual([p.name for p in there.iterdir()], ["cards.vcf"])
+        self.assertEqual([p.name for p in here.iterdir()], ["cards.vcf"])
+
     def test_a_file_size_limit_is_a_refusal_with_its_reason(self):
+        # The limit is met halfway through the new file: the old one stays whole, nothing else
+        # is left beside it, and the reason is said.
         source = self.dir / "many.csv"
         source.write_bytes(b"Ann,,\r\n" * 100)
-        out = self.dir / "out.vmr"
-        out.write_bytes(b"old")
+        many = self.dir / "many.vmr"
+        many.write_bytes(vmr_bytes([(f"Имя {k}", "ул. Мира, 1", str(k)) for k in range(300)]))
         limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
-        done = subprocess.run([PROGRAM, "import", source, "-o", out, "--replace"],
-                              capture_output=True, preexec_fn=limit)
-        self.assertEqual(done.returncode, 2, done.stderr)
-        self.assertIn("File too large", done.stderr.decode())
-        self.assertEqual(out.read_bytes(), b"old")
+        for args in (("import", source, "--replace"), ("export", many, "--to", "vcard4"),
+                     ("export", many, "--to", "csv")):
+            with self.subTest(args):
+                out = self.dir / "out"
+                out.write_bytes(b"old")
+                before = sorted(p.name for p in self.dir.iterdir())
+                done = subprocess.run([PROGRAM, args[0], args[1], "-o", out, *args[2:]],
+                                      capture_output=True, preexec_fn=limit)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(f"cannot write {out}: File too large", done.stderr.decode())
+                self.assertEqual(out.read_bytes(), b"old")
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), before)
 
 
 class Clients(ProgramTest):

@@ -37,6 +37,8 @@ private slots:
     void readsAcrossBlocks();
     void readsRows_data();
     void readsRows();
+    void shortWayAgreesWithLongWay_data();
+    void shortWayAgreesWithLongWay();
     void refusesMalformed_data();
     void refusesMalformed();
     void guessesDelimiter_data();
@@ -173,6 +175,62 @@ void TestConvertCsv::readsRows()
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(recordTexts(read.records), records);
     QCOMPARE(warningTexts(read.warnings), warnings);
+}
+
+void TestConvertCsv::shortWayAgreesWithLongWay_data()
+{
+    QTest::addColumn<QByteArray>("row"); // name,address,telephone
+
+    // Each row has one thing that may keep it from the short way, the others none.
+    const QByteArray fifty(50, 'n');
+    QTest::newRow("ASCII") << QByteArray("Ann Smith,12 Oak St,+1 555 0100");
+    QTest::newRow("Cyrillic") << QByteArray("Пётр Ёлкин,\"ул. Ленина, 5\r\nМосква\",8 800");
+    QTest::newRow("trailing spaces") << QByteArray("Ann   ,Oak St  ,  555  ");
+    QTest::newRow("a name of 50") << fifty + ",,";
+    QTest::newRow("a name of 50 and spaces") << fifty + "    ,,";
+    QTest::newRow("a name of 51") << fifty + "x,,";
+    QTest::newRow("a name of 49 and a Cyrillic letter") << fifty.left(49) + "Ж,,";
+    QTest::newRow("a name of 50 and a Cyrillic letter") << fifty + "Ж,,";
+    QTest::newRow("an address of 200") << "Ann," + QByteArray(200, 'a') + ",";
+    QTest::newRow("an address of 201") << "Ann," + QByteArray(201, 'a') + ",";
+    QTest::newRow("a telephone of 21") << "Ann,," + QByteArray(21, '1');
+    QTest::newRow("no name") << QByteArray(",Oak St,555");
+    QTest::newRow("a name of spaces") << QByteArray("   ,Oak St,555");
+    QTest::newRow("a letter the code page lacks") << QByteArray("Zoë,x,555");
+    QTest::newRow("a letter the code page lacks, in the address") << QByteArray("Ann,Zoë,555");
+    QTest::newRow("three bytes, in the code page") << QByteArray("№ 5,x,1");
+    QTest::newRow("three bytes, not in the code page") << QByteArray("Ann,中,1");
+    QTest::newRow("four bytes") << QByteArray("Ann 😀,x,1");
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("Ann\xFF,x,1");
+    QTest::newRow("half a sequence at the end") << QByteArray("Ann,x\xD0,1");
+    // What the short way reads counts as evidence that the text is UTF-8.
+    QTest::newRow("Cyrillic, then a row with a byte that is not UTF-8")
+        << QByteArray("Пётр,Ёлкин,1\r\nAnn\xFF,x,1");
+    QTest::newRow("control characters") << QByteArray("A\x01nn\x7F,\tx,\x1F");
+    QTest::newRow("two numbers in one cell") << QByteArray("Ann,,555 ::: 556");
+    QTest::newRow("a colon") << QByteArray("Ann,,tel: 555");
+    QTest::newRow("line breaks") << QByteArray("\"Ann\nSmith\",\"a\r\n\r\nb\",\"5\r5\"");
+    QTest::newRow("sixteen and more")
+        << QByteArray("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVW,0123456789abcdef"
+                      "0123456789abcdef01234567,1");
+    QTest::newRow("sixteen and more, the last too many")
+        << QByteArray("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ,x,1");
+}
+
+void TestConvertCsv::shortWayAgreesWithLongWay()
+{
+    // The same rows under a header where each field is one column, which may take the short
+    // way, and under one with a column more, an organisation, which always goes the long way.
+    QFETCH(QByteArray, row);
+    const ImportResult shortWay =
+        importBytes("Name,Address,Phone\r\n" + row + "\r\nBob,,\r\n", QStringLiteral("in.csv"));
+    const ImportResult longWay = importBytes(
+        "Name,Address,Phone,Company\r\n" + row + ",\r\nBob,,,\r\n", QStringLiteral("in.csv"));
+    QVERIFY2(shortWay.ok, qPrintable(shortWay.error));
+    QVERIFY2(longWay.ok, qPrintable(longWay.error));
+    QCOMPARE(recordTexts(shortWay.records), recordTexts(longWay.records));
+    QCOMPARE(warningTexts(shortWay.warnings), warningTexts(longWay.warnings));
+    QCOMPARE(shortWay.encoding, longWay.encoding);
 }
 
 void TestConvertCsv::refusesMalformed_data()

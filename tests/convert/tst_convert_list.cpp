@@ -13,16 +13,6 @@ const CodePage &cp1251()
     return *page;
 }
 
-ContactList listOf(const QStringList &records)
-{
-    ContactList list(static_cast<std::size_t>(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QStringList f = records[i].split(u'|');
-        SetContact(list, f[0], f[1], f[2], static_cast<int16_t>(i));
-    }
-    return list;
-}
-
 } // namespace
 
 class TestConvertList : public QObject

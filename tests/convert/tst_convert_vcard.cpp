@@ -1,5 +1,8 @@
 #include "importhelper.h"
+#include "sha1.h"
 #include "vcard.h"
+
+#include <QCryptographicHash>
 
 #include <QTest>
 
@@ -20,6 +23,17 @@ ImportResult readCards(const QByteArray &bytes)
 
 const QStringList NoWarnings;
 
+// The cards of a list, as export writes them.
+QByteArray cardsOf(const ContactList &list, VCardVersion version)
+{
+    QByteArray out;
+    VCardIds ids(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        appendVCard(out, withoutPadding(list[i].Name), withoutPadding(list[i].Address),
+                    withoutPadding(list[i].Phone), version, ids.next());
+    return out;
+}
+
 } // namespace
 
 class TestConvertVCard : public QObject
@@ -37,7 +51,9 @@ private slots:
     void writtenCardsReadBack();
     void writesCard();
     void uidsStayTheSameAndTellEqualRecordsApart();
+    void sha1AsQtHasIt();
     void readsAcrossBlocks();
+    void nothingCarriesOverFromCardToCard();
 
     void readsCards_data();
     void readsCards();
@@ -52,6 +68,12 @@ void TestConvertVCard::escapes_data()
 
     QTest::newRow("plain") << QStringLiteral("Иван Петров") << QStringLiteral("Иван Петров");
     QTest::newRow("specials") << QStringLiteral("a\\b,c;d:e") << QStringLiteral("a\\\\b\\,c\\;d:e");
+    // Runs of plain ASCII longer and shorter than the eight units taken at once, broken by
+    // each kind of character.
+    QTest::newRow("long and short runs")
+        << QStringLiteral("Plain ASCII run, then; escapes\\ and Ёлкин 中文 😀 12345678\r\nl,;x")
+        << QStringLiteral("Plain ASCII run\\, then\\; escapes\\\\ and Ёлкин 中文 😀 "
+                          "12345678\\nl\\,\\;x");
     QTest::newRow("each line break once")
         << QStringLiteral("1\r\n2\n3\r4\r\n\r\n5") << QStringLiteral("1\\n2\\n3\\n4\\n\\n5");
 }
@@ -142,13 +164,7 @@ void TestConvertVCard::writtenCardsReadBack()
         QStringLiteral(" \t|\r\n| "),
         QStringLiteral("Иванов Иван||"),
     };
-    QByteArray out;
-    VCardIds ids;
-    for (const QString &record : records) {
-        const QStringList f = record.split(u'|');
-        appendVCard(out, f[0], f[1], f[2], static_cast<VCardVersion>(version),
-                    ids.next(f[0], f[1], f[2]));
-    }
+    const QByteArray out = cardsOf(listOf(records), static_cast<VCardVersion>(version));
     const ImportResult read = readCards(out);
     QVERIFY2(read.ok, qPrintable(read.error));
     QStringList expected = records;
@@ -174,16 +190,48 @@ void TestConvertVCard::writesCard()
 
 void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
 {
-    auto uids = [] {
-        VCardIds ids;
-        return QList<QUuid>{ids.next(u"Ann", u"", u"1"), ids.next(u"Ann", u"", u"1"),
-                            ids.next(u"Ann", u"1", u""), ids.next(u"Bob", u"", u"")};
+    const ContactList list =
+        listOf({QStringLiteral("Ann||1"), QStringLiteral("Ann||1"), QStringLiteral("Ann|1|"),
+                QStringLiteral("Bob||"), QStringLiteral("Ann||1")});
+    auto uids = [&list] {
+        VCardIds ids(list);
+        QList<QUuid> out;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            out.append(ids.next());
+        return out;
     };
     const QList<QUuid> first = uids();
     QCOMPARE(uids(), first); // the same list gives the same UIDs each time
     for (const QUuid &uid : first) {
         QCOMPARE(first.count(uid), 1);
         QCOMPARE(uid.version(), QUuid::Sha1);
+        QCOMPARE(uid.variant(), QUuid::DCE);
+    }
+    // The UUID of a record is made from its texts and its rank, not from its place in the list.
+    const ContactList later = listOf({QStringLiteral("Bob||"), QStringLiteral("Ann||1")});
+    VCardIds again(later);
+    QCOMPARE(again.next(), first[3]);
+    QCOMPARE(again.next(), first[0]);
+    // What QUuid::createUuidV5 gives for the same name, in its own words.
+    const QString name = QStringLiteral("3:Ann0:1:1#2");
+    QCOMPARE(first[4],
+             QUuid::createUuidV5(QUuid(QStringLiteral("5c0f3a52-8f7e-4d6b-9a31-2e1b7c4d9f08")),
+                                 name.toUtf8()));
+}
+
+void TestConvertVCard::sha1AsQtHasIt()
+{
+    // Every length up to four blocks, so that the end of the message and its length fall on
+    // each place of a block, and of the block after it.
+    qInfo("SHA-1 in %s", sha1InHardware() ? "the processor's instructions" : "Qt's code");
+    QByteArray message;
+    quint32 state = 12345;
+    for (int length = 0; length <= 256; ++length) {
+        const Sha1Digest digest = sha1(message);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(digest.data()), 20),
+                 QCryptographicHash::hash(message, QCryptographicHash::Sha1));
+        state = state * 1103515245 + 12345;
+        message.append(static_cast<char>(state >> 16));
     }
 }
 
@@ -191,21 +239,37 @@ void TestConvertVCard::readsAcrossBlocks()
 {
     // Enough cards that folded lines, escapes and characters of two bytes straddle the blocks
     // the input is read in.
-    QByteArray out;
     QStringList expected;
-    VCardIds ids;
-    for (int k = 0; out.size() < 3 * InputBytes::BlockSize; ++k) {
-        const QString name = QStringLiteral("Кузнецова; Анна %1").arg(k);
-        const QString address =
-            QStringLiteral("ул. Мира, %1, подъезд 3, этаж 4, домофон 12К\r\nг. Казань").arg(k);
-        const QString phone = QStringLiteral("+7 843 %1").arg(k);
-        appendVCard(out, name, address, phone, VCardVersion::V3, ids.next(name, address, phone));
-        expected.append(name + u'|' + address + u'|' + phone);
-    }
+    for (int k = 0; k < 3 * InputBytes::BlockSize / 200; ++k)
+        expected.append(QStringLiteral("Кузнецова; Анна %1|ул. Мира, %1, подъезд 3, этаж 4, "
+                                       "домофон 12К\r\nг. Казань|+7 843 %1")
+                            .arg(k));
+    const QByteArray out = cardsOf(listOf(expected), VCardVersion::V3);
+    QVERIFY(out.size() > 3 * InputBytes::BlockSize);
     const ImportResult read = readCards(out);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(recordTexts(read.records), expected);
     QCOMPARE(warningTexts(read.warnings), NoWarnings);
+}
+
+void TestConvertVCard::nothingCarriesOverFromCardToCard()
+{
+    // Each card's texts go in the room of the last card's: a card with fewer numbers, addresses
+    // or names than the one before it has just its own.
+    const QByteArray cards("BEGIN:VCARD\r\nFN:Ann\r\nN:Smith;Ann;;;\r\nTEL;TYPE=cell:1\r\n"
+                           "TEL:2\r\nADR:;;Oak St\\, 1;Town;;;\r\nADR;TYPE=pref:;;Elm St;;;;\r\n"
+                           "END:VCARD\r\n"
+                           "BEGIN:VCARD\r\nN:Jones;Bob;;;\r\nTEL:tel:3\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nORG:Acme\r\nEND:VCARD\r\n"
+                           "BEGIN:VCARD\r\nFN:Cy\r\nADR:;;A;;;;\r\nEND:VCARD\r\n");
+    const ImportResult read = readCards(cards);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(recordTexts(read.records),
+             (QStringList{QStringLiteral("Ann|Elm St|1"), QStringLiteral("Bob Jones||3"),
+                          QStringLiteral("Acme||"), QStringLiteral("Cy|A|")}));
+    QCOMPARE(warningTexts(read.warnings),
+             (QStringList{QStringLiteral("1: Ann: 2 telephone numbers: 1 kept, 1 left out"),
+                          QStringLiteral("1: Ann: 2 addresses: 1 kept, 1 left out")}));
 }
 
 void TestConvertVCard::readsCards_data()

@@ -454,6 +454,26 @@ void TestRecordList::placeAddedRecordsAsAddDoes_data()
         << QStringList()
         << QStringList{QStringLiteral("bob"), QStringLiteral("Ann"), QStringLiteral("BOB"),
                        QStringLiteral("ann"), QStringLiteral("Bob"), QString()};
+    // A list that comes in name order is left as it is, unless equal names fill the field.
+    QTest::newRow("into an empty list, in name order already")
+        << QStringList()
+        << QStringList{QString(),
+                       full.left(49),
+                       full,
+                       QStringLiteral("Ann"),
+                       QStringLiteral("ann"),
+                       QStringLiteral("ANN"),
+                       QStringLiteral("Ann "),
+                       QStringLiteral("bob"),
+                       QStringLiteral("Ёж")};
+    QTest::newRow("into an empty list, in name order with control characters")
+        << QStringList()
+        << QStringList{QStringLiteral("\x01"), QStringLiteral("A\x01"),
+                       QStringLiteral("A\x01"
+                                      "b"),
+                       tab, QStringLiteral("A")};
+    QTest::newRow("into an empty list, in order but for equal names that fill the field")
+        << QStringList() << QStringList{QStringLiteral("Aa"), full, full.toLower(), full.toUpper()};
     QTest::newRow("equal names go before the old ones")
         << sorted
         << QStringList{QStringLiteral("BOB"), QStringLiteral("ann"), QStringLiteral("Dave"),
