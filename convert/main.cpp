@@ -72,8 +72,9 @@ import  reads contacts from CSV or vCard and writes the contact file OUT.vmr (-o
                  Given Middle", as Russian lists keep names), for a name made of its parts.
   CSV: either delimiter (--delimiter , or ; to force one), quoted fields and quoted line
        breaks. A first row is a header when it names a column that gives the name (Name,
-       First Name, Last Name, Display Name, ФИО, Имя, ...; --header yes|no|auto, auto by
-       default); without one the first three columns are the name, address and telephone.
+       First Name, Last Name, Display Name, ФИО, Имя, ...), or when each of its fields is a
+       column name of those exports (Phone, Address, E-mail, ...); --header yes|no|auto, auto
+       by default. Without one the first three columns are the name, address and telephone.
        The headers of Google Contacts (old and current), Outlook, Thunderbird, this program
        and Russian three-column lists are known. The name is the display name, else made of
        the given, middle and family names, else the organisation. The telephone is the one

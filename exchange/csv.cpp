@@ -279,9 +279,13 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
                 QStringLiteral("--columns: %1; the columns are %2").arg(why, columnList(first)),
                 row.line};
     } else if (options.header != CsvHeader::No) {
-        layout = CsvLayout::fromHeader(first);
+        // Without a name column the first row is the first contact, unless every field of it is
+        // a column label of the exports people have: then it is a header, and nothing in it can
+        // give the name.
+        bool everyColumnKnown = false;
+        layout = CsvLayout::fromHeader(first, &everyColumnKnown);
         header = layout.has_value();
-        if (!layout && options.header == CsvHeader::Yes)
+        if (!layout && (options.header == CsvHeader::Yes || everyColumnKnown))
             return ReadError{QStringLiteral("the header names no column that gives the name; "
                                             "its columns are %1; say which to use with --columns")
                                  .arg(columnList(first)),

@@ -65,6 +65,52 @@ std::optional<Candidate::Kind> phoneColumn(const QString &key, bool &preferred)
     return std::nullopt;
 }
 
+// Columns of the exports people have that give none of a contact's three texts: mail, notes,
+// dates, web pages, groups. Knowing them tells a header from a first contact.
+bool otherColumn(const QString &key)
+{
+    // Google: "E-mail 1 - Value"; Outlook: "E-mail 2 Address"; Thunderbird: "Secondary Email".
+    static const QRegularExpression numbered(
+        QStringLiteral("^(e-mail|email|im|website|relation|event|custom field|organization) "
+                       "\\d+( - [a-z ]+| [a-z ]+)?$"));
+    return oneOf(key, {"e-mail",
+                       "email",
+                       "e-mail address",
+                       "email address",
+                       "primary email",
+                       "secondary email",
+                       "e-mail display name",
+                       "notes",
+                       "note",
+                       "birthday",
+                       "anniversary",
+                       "nickname",
+                       "web page",
+                       "web page 2",
+                       "website",
+                       "url",
+                       "job title",
+                       "department",
+                       "labels",
+                       "group membership",
+                       "categories",
+                       "gender",
+                       "language",
+                       "initials",
+                       "photo",
+                       "screen name",
+                       "birth year",
+                       "birth month",
+                       "birth day",
+                       "custom 1",
+                       "custom 2",
+                       "custom 3",
+                       "custom 4"}) ||
+           oneOf(key, {u"e-mail", u"электронная почта", u"почта", u"примечание", u"примечания",
+                       u"заметки", u"день рождения", u"должность"}) ||
+           numbered.match(key).hasMatch();
+}
+
 enum class AddressPart { None, Whole, Street, Place, Type };
 
 // An address column: the group it belongs to ("home", "business", "address 1", or "" for a
@@ -217,15 +263,21 @@ CsvLayout CsvLayout::plain()
     return layout;
 }
 
-std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header)
+std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header, bool *everyColumnKnown)
 {
     CsvLayout layout;
     bool named = false;
+    // Columns whose label this function knows, and columns that hold any label at all.
+    int known = 0, labelled = 0;
     // Google's numbered telephone groups: "Phone 1 - Type" / "- Label" and "Phone 1 - Value".
     static const QRegularExpression phoneGroup(QStringLiteral("^phone (\\d+) - (.+)$"));
     std::vector<std::pair<QString, int>> phoneTypes;
     for (int i = 0; i < static_cast<int>(header.size()); ++i) {
         const QString key = keyOf(header[i]);
+        if (key.isEmpty())
+            continue;
+        ++labelled;
+        ++known; // taken back below when no branch knows it
         int *part = nullptr;
         if (oneOf(key, {"name", "full name", "display name", "fn", "contact", "file as"}) ||
             oneOf(key, {u"имя", u"фио", u"полное имя", u"контакт"})) {
@@ -283,8 +335,11 @@ std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header)
         QString group;
         int order = 0;
         const AddressPart part2 = addressColumn(key, group, order);
-        if (part2 == AddressPart::None)
+        if (part2 == AddressPart::None) {
+            if (!otherColumn(key))
+                --known;
             continue;
+        }
         auto found =
             std::find_if(layout.addresses.begin(), layout.addresses.end(),
                          [&](const Address &a) { return !group.isEmpty() && a.group == group; });
@@ -313,6 +368,8 @@ std::optional<CsvLayout> CsvLayout::fromHeader(const QStringList &header)
             break;
         }
     }
+    if (everyColumnKnown)
+        *everyColumnKnown = labelled >= 2 && known == labelled;
     if (!named)
         return std::nullopt;
     // "Имя" is the whole name in a list of three columns, and the given name beside "Фамилия"

@@ -28,8 +28,11 @@ class CsvLayout
 public:
     // The layout a header row gives, from the column names of the exports people have: Google
     // Contacts (old and current), Outlook, Thunderbird, this program's own, and plain names in
-    // English or Russian. Nothing when no column gives the name.
-    static std::optional<CsvLayout> fromHeader(const QStringList &header);
+    // English or Russian. Nothing when no column gives the name. `everyColumnKnown`, when
+    // given, tells whether the row holds two labels or more and every one is a column label of
+    // those exports (so that, without a name column, it is a header still, not a contact).
+    static std::optional<CsvLayout> fromHeader(const QStringList &header,
+                                               bool *everyColumnKnown = nullptr);
     // The columns --columns names; `header` is the first row when it is a header. Nothing and
     // `error` when a column is not there.
     static std::optional<CsvLayout> fromSpec(const ColumnSpec &spec, const QStringList *header,

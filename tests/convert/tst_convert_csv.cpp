@@ -252,6 +252,9 @@ void TestConvertCsv::refusesMalformed_data()
     QTest::newRow("a header said to be one, with no name column: its columns listed")
         << QByteArray("Who,Where\r\nAnn,x\r\n") << QStringLiteral("yes") << 1
         << QStringLiteral("its columns are \"Who\", \"Where\"");
+    QTest::newRow("every field a column label, none giving the name: a header all the same")
+        << QByteArray("Mobile Phone,Home Address,E-mail 1 - Value\r\n555,x,a@b\r\n") << QString()
+        << 1 << QStringLiteral("its columns are \"Mobile Phone\", \"Home Address\"");
     QTest::newRow("--columns naming a column that is not there")
         << QByteArray("Who,Where\r\nAnn,x\r\n") << QStringLiteral("columns:name=Whom") << 1
         << QStringLiteral("no column \"Whom\"; the columns are \"Who\", \"Where\"");
