@@ -1,5 +1,7 @@
 #include "form3.h"
 
+#include "pictures.h"
+
 namespace
 {
 
@@ -20,13 +22,12 @@ void highlight(Label &item, bool on)
 
 Form3::Form3(Documents &documents) : Form(false), documents_(documents)
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form3"));
     // The title is never shown; a screen reader says what the window is instead.
     setAccessibleName(QStringLiteral("File menu"));
     setAccessibleRole(FormRole::Menu);
     setClientSize(1005, 1275);
-    setPicture(QPixmap(QStringLiteral(":/menu.png")));
+    setPicture(menuPicture());
     const char *captions[] = {"New", "Open", "Save", "Save As", "Exit"};
     const float tops[] = {60, 300, 510, 735, 960};
     for (int i = 0; i < 5; ++i) {

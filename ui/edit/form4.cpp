@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "labelbutton.h"
+#include "pictures.h"
 #include "recordlist.h"
 
 #include <QCursor>
@@ -10,7 +11,6 @@
 
 Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), display_(display)
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form4"));
     // The title is never shown; a screen reader says what the window is instead.
     setAccessibleName(QStringLiteral("Find"));
@@ -18,7 +18,7 @@ Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), d
     // captions, and so a drag of the dialog, gives the focus to nothing else.
     setFocusPolicy(Qt::NoFocus);
     setClientSize(4575, 1410);
-    setPicture(QPixmap(QStringLiteral(":/background.png")));
+    setPicture(backgroundPicture());
     const QString arial = QStringLiteral("Arial");
 
     Label1 = new Label(this, QStringLiteral("Enter Search string :"), 120, 120, 1935, 240, true);

@@ -7,6 +7,7 @@
 #include "form4.h"
 #include "keys.h"
 #include "labelbutton.h"
+#include "pictures.h"
 #include "recordlist.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 
 #include <algorithm>
 
@@ -85,11 +85,10 @@ Form1::Form1(Module1 &state, std::function<void()> endProgram)
                                      QCoreApplication::exit(0);
                                  })
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Velmarin"));
-    setWindowIcon(QIcon(QStringLiteral(":/velmarin.png")));
+    setWindowIcon(programIcon());
     setClientSize(4575, 1410);
-    setPicture(QPixmap(QStringLiteral(":/background.png")));
+    setPicture(backgroundPicture());
 
     auto make = [this](const QString &caption, float left, float top, float width, float height,
                        bool autoSize, const QString &font, qreal size, bool bold) {
