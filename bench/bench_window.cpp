@@ -9,6 +9,7 @@
 #include "form2.h"
 #include "form4.h"
 #include "importer.h"
+#include "keys.h"
 #include "listbuild.h"
 #include "report.h"
 #include "scriptedinteraction.h"
@@ -33,12 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 QTemporaryDir *folder = nullptr;
 ScriptedInteraction *script = nullptr;
-
-// Virtual-key codes, as the window receives them.
-constexpr int KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36;
-constexpr int KeyUp = 38, KeyDown = 40;
-constexpr int KeyEnter = 13, KeyEscape = 27;
-constexpr int KeyY = 89, KeyZ = 90, ShiftCtrl = 2;
 
 const QString &fixture(int n)
 {
@@ -108,12 +103,12 @@ template <typename Command> double timed(Window &w, Command command)
 void BM_Step(benchmark::State &state)
 {
     Window w(records(state));
-    int key = KeyUp;
+    int key = Vk::Up;
     for (auto _ : state) {
         if (w.m.CurIndex == w.m.lastIndex())
-            key = KeyDown;
+            key = Vk::Down;
         else if (w.m.CurIndex == 0)
-            key = KeyUp;
+            key = Vk::Up;
         state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(key, 0); }));
         settle();
     }
@@ -179,7 +174,7 @@ void BM_PageUpDown(benchmark::State &state)
     for (auto _ : state) {
         const int16_t before = w.m.CurIndex;
         state.SetIterationTime(
-            timed(w, [&] { w.form.Form_KeyDown(up ? KeyPageUp : KeyPageDown, 0); }));
+            timed(w, [&] { w.form.Form_KeyDown(up ? Vk::PageUp : Vk::PageDown, 0); }));
         if (w.m.CurIndex != before + (up ? 10 : -10)) {
             state.SkipWithError("the page key did not move ten records");
             break;
@@ -196,7 +191,7 @@ void BM_EndHome(benchmark::State &state)
     Window w(records(state));
     bool end = true;
     for (auto _ : state) {
-        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(end ? KeyEnd : KeyHome, 0); }));
+        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(end ? Vk::End : Vk::Home, 0); }));
         if (w.m.CurIndex != (end ? w.m.lastIndex() : 0)) {
             state.SkipWithError("End or Home did not reach the end");
             break;
@@ -279,7 +274,7 @@ void BM_Rename(benchmark::State &state)
                                              : bench::personName(0));
         settle();
         state.SetIterationTime(timed(w, [&] {
-            int key = KeyEnter;
+            int key = CharCode::Return;
             w.form.editor().Text1_KeyPress(key);
         }));
         if (w.m.CurIndex != (toEnd ? w.m.lastIndex() : 0)) {
@@ -307,7 +302,7 @@ void BM_EditorOpen(benchmark::State &state)
             state.SkipWithError("the editor did not open");
             break;
         }
-        int key = KeyEscape;
+        int key = CharCode::Escape;
         w.form.editor().Text1_KeyPress(key);
         settle();
     }
@@ -350,8 +345,8 @@ void undoRedo(benchmark::State &state, Command command, int records, bool timeUn
     command(w);
     settle();
     const std::size_t done = w.m.Contacts.size();
-    auto undo = [&w] { w.form.Form_KeyDown(KeyZ, ShiftCtrl); };
-    auto redo = [&w] { w.form.Form_KeyDown(KeyY, ShiftCtrl); };
+    auto undo = [&w] { w.form.Form_KeyDown(Vk::Z, ShiftMask::Ctrl); };
+    auto redo = [&w] { w.form.Form_KeyDown(Vk::Y, ShiftMask::Ctrl); };
     for (auto _ : state) {
         double time = 0;
         if (timeUndo) {
@@ -391,7 +386,7 @@ void renameToEnd(Window &w)
 {
     w.form.fField_DblClick(0);
     w.form.editor().Text1->setText(QStringLiteral("Zeta Person"));
-    int key = KeyEnter;
+    int key = CharCode::Return;
     w.form.editor().Text1_KeyPress(key);
 }
 
@@ -457,7 +452,7 @@ void dropOnWindow(benchmark::State &state, Exchange format)
             break;
         }
         settle();
-        w.form.Form_KeyDown(KeyZ, ShiftCtrl);
+        w.form.Form_KeyDown(Vk::Z, ShiftMask::Ctrl);
         settle();
     }
 }

@@ -5,6 +5,7 @@
 #include "contactfileprefetch.h"
 #include "contactimage.h"
 #include "form1.h"
+#include "keys.h"
 #include "scriptedinteraction.h"
 
 #include <QDir>
@@ -183,7 +184,7 @@ void OtherWriter::save_asksOnlyWhenTheFileChanged()
         doc.script.paths.push_back(doc.path);
         doc.form->documents().SaveAsCommand();
     } else if (command == QLatin1String("F2")) {
-        doc.form->Form_KeyDown(113, 0);
+        doc.form->Form_KeyDown(Vk::F2, 0);
     } else {
         doc.form->documents().SaveCommand();
     }

@@ -5,6 +5,7 @@
 #include "contactfile.h"
 #include "form1.h"
 #include "form3.h"
+#include "keys.h"
 #include "module1.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
@@ -92,7 +93,7 @@ struct Fixture {
 
     Form3 &openMenu()
     {
-        form.Form_MouseDown(2, 0, 600, 300);
+        form.Form_MouseDown(ButtonCode::Right, 0, 600, 300);
         return form.fileMenu();
     }
 
@@ -207,7 +208,7 @@ void TstFileMenu::pointerMovesHighlight()
     Fixture f;
     QVERIFY(f.showOnScreen());
     // Beside the main window, so that no other window lies under the pointer.
-    f.form.Form_MouseDown(2, 0, 4800, 0);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 4800, 0);
     Form3 &menu = f.form.fileMenu();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QVERIFY(!menu.geometry().intersects(f.form.geometry()));
@@ -226,7 +227,7 @@ void TstFileMenu::highlightKeptAcrossHideAndShow()
     menu.Hide();
     QVERIFY(!menu.isVisible());
 
-    f.form.Form_MouseDown(2, 0, 1500, 150);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 1500, 150);
 
     QVERIFY(menu.isVisible());
     checkLook(menu, 3, {0});
@@ -250,7 +251,7 @@ void TstFileMenu::rightPressPlacesMenuAtPointer()
     Fixture f;
     QVERIFY(f.showOnScreen());
 
-    f.form.Form_MouseDown(2, 0, x, y);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, x, y);
 
     Form3 &menu = f.form.fileMenu();
     QVERIFY(menu.isVisible());
@@ -258,7 +259,7 @@ void TstFileMenu::rightPressPlacesMenuAtPointer()
     QCOMPARE(menu.Top(), f.form.Top() + y);
     QCOMPARE(menu.pos(), f.form.pos() + QPoint(toPixels(x), toPixels(y)));
 
-    f.form.Form_MouseDown(2, 0, 3000, 750);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 3000, 750);
 
     QVERIFY(menu.isVisible());
     QCOMPARE(menu.Left(), f.form.Left() + 3000);
@@ -268,8 +269,8 @@ void TstFileMenu::rightPressPlacesMenuAtPointer()
 void TstFileMenu::otherButtonsDoNotOpenMenu_data()
 {
     QTest::addColumn<int>("button");
-    QTest::newRow("left") << 1;
-    QTest::newRow("middle") << 4;
+    QTest::newRow("left") << ButtonCode::Left;
+    QTest::newRow("middle") << ButtonCode::Middle;
 }
 
 void TstFileMenu::otherButtonsDoNotOpenMenu()
@@ -502,7 +503,7 @@ void TstFileMenu::keysOpenMenuAtTopLeft()
 
     Fixture f;
     QVERIFY(f.showOnScreen());
-    f.form.Form_MouseDown(2, 0, 1500, 600); // shown once elsewhere, then closed
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 1500, 600); // shown once elsewhere, then closed
     f.form.fileMenu().Hide();
 
     QTest::keyClick(&f.form, Qt::Key(key), modifiers);

@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include "keys.h"
 #include "pictures.h"
 
 namespace
@@ -7,9 +8,6 @@ namespace
 
 constexpr uint32_t Blue = 0x00FF0000u;
 constexpr uint32_t Black = 0x00000000u;
-
-// Virtual-key codes of the keys the menu answers.
-constexpr int VkReturn = 13, VkEscape = 27, VkUp = 38, VkDown = 40;
 
 void highlight(Label &item, bool on)
 {
@@ -89,16 +87,16 @@ void Form3::Form_KeyDown(int KeyCode, int)
 {
     const int count = static_cast<int>(Label1.size());
     switch (KeyCode) {
-    case VkUp:
+    case Vk::Up:
         Label1_MouseMove((HotItem + count - 1) % count);
         break;
-    case VkDown:
+    case Vk::Down:
         Label1_MouseMove((HotItem + 1) % count);
         break;
-    case VkReturn:
+    case Vk::Return:
         Label1_Click(HotItem);
         break;
-    case VkEscape:
+    case Vk::Escape:
         Hide();
         break;
     default:

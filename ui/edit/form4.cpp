@@ -1,6 +1,7 @@
 #include "form4.h"
 
 #include "dialogs.h"
+#include "keys.h"
 #include "labelbutton.h"
 #include "pictures.h"
 #include "recordlist.h"
@@ -76,16 +77,14 @@ void Form4::Label2_Click(int Index)
         MsgBox(QStringLiteral("String not found"), MsgStyle::Information, QStringLiteral("Find"));
         return;
     }
-    display_.ShowContact(result);
-    m_.CurIndex = result;
-    display_.UpdateCounter();
+    display_.ShowRecord(result);
 }
 
 void Form4::Text1_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 13) {
+    if (KeyAscii == CharCode::Return) {
         Label2_Click(0);
-    } else if (KeyAscii == 27) {
+    } else if (KeyAscii == CharCode::Escape) {
         Hide();
         KeyAscii = 0;
     }
