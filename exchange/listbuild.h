@@ -4,8 +4,6 @@
 #include "contact.h"
 #include "entry.h"
 
-#include <QStringView>
-
 #include <vector>
 
 // Between the record list and the free texts of the exchange formats.

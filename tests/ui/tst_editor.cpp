@@ -112,8 +112,8 @@ void tst_Editor::opensOverTheField()
     QCOMPARE(font.pointSizeF(), label.FontSize());
     QCOMPARE(font.bold(), bold);
 
-    QCOMPARE(editor.Left(), label.Left() + w.form.Left());
-    QCOMPARE(editor.Top(), label.Top() + w.form.Top());
+    QCOMPARE(editor.leftTwips(), label.leftTwips() + w.form.leftTwips());
+    QCOMPARE(editor.topTwips(), label.topTwips() + w.form.topTwips());
     // The text box lies exactly over the label.
     QCOMPARE(w.box()->mapToGlobal(QPoint(0, 0)), label.mapToGlobal(QPoint(0, 0)));
 }
@@ -305,8 +305,8 @@ void tst_Editor::addressFirstEnterIsALineBreak()
     QCOMPARE(w.m.CurIndex, 1);
     QCOMPARE(fieldText(w.m.Contacts[1].Phone), fieldText(before.Phone));
     // The address label shows two lines, kept within its limit.
-    QVERIFY(w.form.fField[1]->Height() <= 435);
-    QVERIFY(w.form.fField[1]->Height() > w.form.fField[0]->Height());
+    QVERIFY(w.form.fField[1]->heightTwips() <= 435);
+    QVERIFY(w.form.fField[1]->heightTwips() > w.form.fField[0]->heightTwips());
 
     // Each opening starts over: the next address edit again takes its first Enter as a break.
     doubleClick(w.form.fField[1]);

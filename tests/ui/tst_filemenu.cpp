@@ -163,8 +163,8 @@ void TstFileMenu::menuWindow()
     Form3 &menu = f.form.fileMenu();
 
     QCOMPARE(menu.size(), QSize(67, 85));
-    QCOMPARE(menu.Width(), 1005.0f);
-    QCOMPARE(menu.Height(), 1275.0f);
+    QCOMPARE(menu.widthTwips(), 1005.0f);
+    QCOMPARE(menu.heightTwips(), 1275.0f);
     QStringList captions;
     for (const Label *item : menu.Label1)
         captions << item->Caption();
@@ -255,15 +255,15 @@ void TstFileMenu::rightPressPlacesMenuAtPointer()
 
     Form3 &menu = f.form.fileMenu();
     QVERIFY(menu.isVisible());
-    QCOMPARE(menu.Left(), f.form.Left() + x);
-    QCOMPARE(menu.Top(), f.form.Top() + y);
+    QCOMPARE(menu.leftTwips(), f.form.leftTwips() + x);
+    QCOMPARE(menu.topTwips(), f.form.topTwips() + y);
     QCOMPARE(menu.pos(), f.form.pos() + QPoint(toPixels(x), toPixels(y)));
 
     f.form.Form_MouseDown(ButtonCode::Right, 0, 3000, 750);
 
     QVERIFY(menu.isVisible());
-    QCOMPARE(menu.Left(), f.form.Left() + 3000);
-    QCOMPARE(menu.Top(), f.form.Top() + 750);
+    QCOMPARE(menu.leftTwips(), f.form.leftTwips() + 3000);
+    QCOMPARE(menu.topTwips(), f.form.topTwips() + 750);
 }
 
 void TstFileMenu::otherButtonsDoNotOpenMenu_data()
@@ -327,8 +327,8 @@ void TstFileMenu::realRightPress()
     QCOMPARE(f.menuShown(), opens);
     if (opens) {
         const QPoint pointer = widget->mapTo(&f.form, at);
-        QCOMPARE(f.form.fileMenu().Left(), f.form.Left() + toTwips(pointer.x()));
-        QCOMPARE(f.form.fileMenu().Top(), f.form.Top() + toTwips(pointer.y()));
+        QCOMPARE(f.form.fileMenu().leftTwips(), f.form.leftTwips() + toTwips(pointer.x()));
+        QCOMPARE(f.form.fileMenu().topTwips(), f.form.topTwips() + toTwips(pointer.y()));
     }
     QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, at);
     QCOMPARE(f.ended, false);
@@ -510,8 +510,8 @@ void TstFileMenu::keysOpenMenuAtTopLeft()
 
     QCOMPARE(f.menuShown(), opens);
     if (opens) {
-        QCOMPARE(f.form.fileMenu().Left(), f.form.Left());
-        QCOMPARE(f.form.fileMenu().Top(), f.form.Top());
+        QCOMPARE(f.form.fileMenu().leftTwips(), f.form.leftTwips());
+        QCOMPARE(f.form.fileMenu().topTwips(), f.form.topTwips());
         QCOMPARE(f.form.fileMenu().pos(), f.form.pos());
     }
     QCOMPARE(f.m.CurIndex, 0);

@@ -215,7 +215,7 @@ void tst_Keyboard::openingKeys()
     const Label *label = editField == 1   ? w.form.fField[0]
                          : editField == 2 ? w.form.fField[1]
                                           : w.form.telField;
-    QCOMPARE(editor.Top(), label->Top() + w.form.Top());
+    QCOMPARE(editor.topTwips(), label->topTwips() + w.form.topTwips());
     QVERIFY(w.m.Modified);
 }
 

@@ -47,8 +47,8 @@ QSizeF naturalSize(const Label &label)
 // The label's twips and its widget's pixels agree.
 void compareGeometry(const Label &label)
 {
-    QCOMPARE(label.geometry(), QRect(toPixels(label.Left()), toPixels(label.Top()),
-                                     toPixels(label.Width()), toPixels(label.Height())));
+    QCOMPARE(label.geometry(), QRect(toPixels(label.leftTwips()), toPixels(label.topTwips()),
+                                     toPixels(label.widthTwips()), toPixels(label.heightTwips())));
 }
 
 void setRecords(Module1 &m, const Recs &recs)
@@ -101,8 +101,8 @@ void TstStartup::startsWithDefaultRecord()
     QCOMPARE(form.telField->Caption(), QStringLiteral("Phone"));
     // The counter keeps its design text and place.
     QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / 1"));
-    QCOMPARE(form.cCount->Left(), 4140.0f);
-    QCOMPARE(form.cCount->Width(), 345.0f);
+    QCOMPARE(form.cCount->leftTwips(), 4140.0f);
+    QCOMPARE(form.cCount->widthTwips(), 345.0f);
     compareGeometry(*form.cCount);
 }
 
@@ -239,7 +239,7 @@ void TstStartup::commandLine()
         QCOMPARE(form.fField[1]->Caption(), expected[0].address.leftJustified(AddressWidth));
         QCOMPARE(form.telField->Caption(), expected[0].phone.leftJustified(PhoneWidth));
         QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / %1").arg(records));
-        QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+        QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
     } else {
         compareRecords(m.Contacts, {DefaultRec});
         QCOMPARE(form.fField[0]->Caption().trimmed(), DefaultRec.name);
@@ -249,9 +249,9 @@ void TstStartup::commandLine()
         // A file that was read, if only in part, was followed by UpdateCounter; otherwise the
         // counter is where it was designed.
         if (title == QLatin1String("Error"))
-            QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+            QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
         else
-            QCOMPARE(form.cCount->Left(), 4140.0f);
+            QCOMPARE(form.cCount->leftTwips(), 4140.0f);
     }
 }
 
@@ -267,8 +267,8 @@ void TstStartup::windowClientArea()
 
     QCOMPARE(form.size(), QSize(305, 94));
     QCOMPARE(form.frameGeometry().size(), QSize(305, 94));
-    QCOMPARE(form.Width(), 4575.0f);
-    QCOMPARE(form.Height(), 1410.0f);
+    QCOMPARE(form.widthTwips(), 4575.0f);
+    QCOMPARE(form.heightTwips(), 1410.0f);
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmarin"));
 }
 
@@ -352,11 +352,12 @@ void TstStartup::fieldsKeepTheirPlaces()
             QVERIFY2(natural.width() > f.maxWidth, what.constData());
         if (f.tall)
             QVERIFY2(natural.height() > f.maxHeight, what.constData());
-        QVERIFY2(f.label->Width() == std::min(static_cast<float>(natural.width()), f.maxWidth),
-                 (what + " width " + QByteArray::number(f.label->Width())).constData());
-        QVERIFY2(f.label->Height() == std::min(static_cast<float>(natural.height()), f.maxHeight),
-                 (what + " height " + QByteArray::number(f.label->Height())).constData());
-        QVERIFY2(f.label->Left() == f.left && f.label->Top() == f.top, what.constData());
+        QVERIFY2(f.label->widthTwips() == std::min(static_cast<float>(natural.width()), f.maxWidth),
+                 (what + " width " + QByteArray::number(f.label->widthTwips())).constData());
+        QVERIFY2(f.label->heightTwips() ==
+                     std::min(static_cast<float>(natural.height()), f.maxHeight),
+                 (what + " height " + QByteArray::number(f.label->heightTwips())).constData());
+        QVERIFY2(f.label->leftTwips() == f.left && f.label->topTwips() == f.top, what.constData());
         compareGeometry(*f.label);
     }
 }
@@ -386,8 +387,8 @@ void TstStartup::counterKeepsItsRightEdge()
     Module1 m;
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
-    QCOMPARE(form.cCount->Left(), 4140.0f);
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4485.0f);
+    QCOMPARE(form.cCount->leftTwips(), 4140.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4485.0f);
 
     m.Contacts = ContactList(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -396,15 +397,15 @@ void TstStartup::counterKeepsItsRightEdge()
     form.UpdateCounter();
 
     QCOMPARE(form.cCount->Caption(), caption);
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
-    QCOMPARE(form.cCount->Top(), 840.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
+    QCOMPARE(form.cCount->topTwips(), 840.0f);
     compareGeometry(*form.cCount);
     QCOMPARE(form.cCount->geometry().right() + 1, 300);
 
     m.CurIndex = 0;
     form.UpdateCounter();
     QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / %1").arg(count));
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
     compareGeometry(*form.cCount);
 }
 
@@ -421,7 +422,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
     m.Modified = true;
     form.ShowContact(2);
     form.UpdateCounter();
-    const float counterLeft = form.cCount->Left();
+    const float counterLeft = form.cCount->leftTwips();
 
     form.ShowDefaults();
 
@@ -429,7 +430,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
     QCOMPARE(form.fField[1]->Caption(), QStringLiteral("Address"));
     QCOMPARE(form.telField->Caption(), QStringLiteral("Phone"));
     QCOMPARE(form.cCount->Caption(), QStringLiteral("3 / 3"));
-    QCOMPARE(form.cCount->Left(), counterLeft);
+    QCOMPARE(form.cCount->leftTwips(), counterLeft);
     compareRecords(m.Contacts, recs);
     QCOMPARE(m.CurIndex, 2);
     QCOMPARE(m.Modified, true);

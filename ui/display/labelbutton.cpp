@@ -8,16 +8,16 @@ void pressLabelButton(Module1 &m, Label &label)
         return;
     m.ButtonDown = true;
     label.setForeColor(0x000000FFu);
-    label.setTop(label.Top() + TwipsPerPixel);
-    label.setLeft(label.Left() + TwipsPerPixel);
+    label.setTopTwips(label.topTwips() + TwipsPerPixel);
+    label.setLeftTwips(label.leftTwips() + TwipsPerPixel);
 }
 
 void releaseLabelButton(Module1 &m, Label &label)
 {
     if (!m.ButtonDown)
         return;
-    label.setTop(label.Top() - TwipsPerPixel);
-    label.setLeft(label.Left() - TwipsPerPixel);
+    label.setTopTwips(label.topTwips() - TwipsPerPixel);
+    label.setLeftTwips(label.leftTwips() - TwipsPerPixel);
     label.setForeColor(0x00000000u);
     m.ButtonDown = false;
 }

@@ -3,7 +3,6 @@
 #include "contactfile.h"
 #include "recordlist.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace

@@ -31,17 +31,17 @@ Form2::~Form2()
 
 void Form2::open(Label &label, FieldSize size)
 {
-    Text1->setWidth(size.width);
-    setWidth(size.width);
+    Text1->setWidthTwips(size.width);
+    setWidthTwips(size.width);
     Text1->setFontSize(label.FontSize());
     Text1->setFontBold(label.FontBold());
-    Text1->setHeight(size.height);
-    setHeight(size.height);
+    Text1->setHeightTwips(size.height);
+    setHeightTwips(size.height);
     Text1->setText(withoutTrailingSpaces(label.Caption()));
     Text1->editor()->setAccessibleName(label.accessibleName());
     Text1->SelectAll();
-    setTop(label.Top() + main_.Top());
-    setLeft(label.Left() + main_.Left());
+    setTopTwips(label.topTwips() + main_.topTwips());
+    setLeftTwips(label.leftTwips() + main_.leftTwips());
 }
 
 void Form2::fField_DblClick(int Index)

@@ -34,10 +34,10 @@ bool opensFileMenu(int KeyCode, int Shift)
 // A display field grows with its text up to its most, and no further.
 void keepWithin(Label &field, FieldSize most)
 {
-    if (field.Width() > most.width)
-        field.setWidth(most.width);
-    if (field.Height() > most.height)
-        field.setHeight(most.height);
+    if (field.widthTwips() > most.width)
+        field.setWidthTwips(most.width);
+    if (field.heightTwips() > most.height)
+        field.setHeightTwips(most.height);
 }
 
 // The counter as a screen reader says it: "3 / 12" is "Record 3 of 12".
@@ -236,7 +236,7 @@ void Form1::telField_Change()
 
 void Form1::cCount_Change()
 {
-    cCount->setLeft(4500 - cCount->Width());
+    cCount->setLeftTwips(4500 - cCount->widthTwips());
 }
 
 void Form1::Label2_Click()
@@ -310,7 +310,7 @@ void Form1::showReplayed(int16_t index)
 
 void Form1::Label5_Click()
 {
-    setWindowState(1);
+    setWindowStateCode(1);
 }
 
 void Form1::Label6_Click()
@@ -416,8 +416,8 @@ void Form1::Form_MouseDown(int Button, int, float X, float Y)
 void Form1::popUpFileMenu(float X, float Y)
 {
     Form3 &menu = fileMenu();
-    menu.setTop(Top() + Y);
-    menu.setLeft(Left() + X);
+    menu.setTopTwips(topTwips() + Y);
+    menu.setLeftTwips(leftTwips() + X);
     menu.Show();
 }
 

@@ -30,10 +30,10 @@ public:
     void setFontSpec(const QString &family, qreal pointSize, bool bold);
     void setFontSize(qreal pointSize);
     void setFontBold(bool bold);
-    void setWidth(float twips);
-    void setHeight(float twips);
-    float Width() const;
-    float Height() const;
+    void setWidthTwips(float twips);
+    void setHeightTwips(float twips);
+    float widthTwips() const;
+    float heightTwips() const;
 
     QWidget *editor() const { return editor_; }
     // Inserts the clipboard's text, or the selection's, in place of the selected text; nothing
