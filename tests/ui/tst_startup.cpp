@@ -3,10 +3,11 @@
 // places and sizes they keep whatever their texts.
 #include "contact.h"
 #include "contactfileprefetch.h"
-#include "contactimage.h"
+#include "files.h"
 #include "form1.h"
 #include "module1.h"
 #include "recordlist.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 #include "twips.h"
 
@@ -51,17 +52,9 @@ void compareGeometry(const Label &label)
                                      toPixels(label.widthTwips()), toPixels(label.heightTwips())));
 }
 
-void setRecords(Module1 &m, const Recs &recs)
-{
-    m.Contacts = ContactList(static_cast<std::size_t>(recs.size()));
-    for (qsizetype i = 0; i < recs.size(); ++i)
-        SetContact(m.Contacts, recs[i].name, recs[i].address, recs[i].phone,
-                   static_cast<int16_t>(i));
-}
-
 } // namespace
 
-class TstStartup : public QObject
+class tst_Startup : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +71,7 @@ private slots:
     void showContactAndStoreCurrent();
 };
 
-void TstStartup::startsWithDefaultRecord()
+void tst_Startup::startsWithDefaultRecord()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -106,7 +99,7 @@ void TstStartup::startsWithDefaultRecord()
     compareGeometry(*form.cCount);
 }
 
-void TstStartup::commandLine_data()
+void tst_Startup::commandLine_data()
 {
     // %1 stands for the fixture folder, which is also the current folder.
     QTest::addColumn<QStringList>("arguments");
@@ -160,7 +153,7 @@ void TstStartup::commandLine_data()
 // The first argument, trimmed, names the file: loaded, it names the document and shows its first
 // record; too short, it is ignored; missing or damaged, the user is told and the program starts
 // with the default record and no name.
-void TstStartup::commandLine()
+void tst_Startup::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, loaded);
@@ -255,7 +248,7 @@ void TstStartup::commandLine()
     }
 }
 
-void TstStartup::windowClientArea()
+void tst_Startup::windowClientArea()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -272,7 +265,7 @@ void TstStartup::windowClientArea()
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmarin"));
 }
 
-void TstStartup::fieldsKeepTheirPlaces_data()
+void tst_Startup::fieldsKeepTheirPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
@@ -309,7 +302,7 @@ void TstStartup::fieldsKeepTheirPlaces_data()
 // Shown after a record whose texts reach every limit, so a limit must give way again to a
 // smaller text: each field takes the size of its text, cut back to its limit (name 3615 x 255,
 // address 3615 x 435, telephone 2700 x 255), and none of them moves.
-void TstStartup::fieldsKeepTheirPlaces()
+void tst_Startup::fieldsKeepTheirPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, address);
@@ -328,9 +321,9 @@ void TstStartup::fieldsKeepTheirPlaces()
     form.Form_Load({QStringLiteral("velmarin")});
     const QString crlf = QStringLiteral("\r\n");
     const QString wide = QString(20, QLatin1Char('W'));
-    setRecords(m, {{wide + crlf + wide, wide + crlf + wide + crlf + wide + crlf + wide,
-                    QStringLiteral("WWWWWWWW") + crlf + QStringLiteral("WWWWWWWW")},
-                   {name, address, phone}});
+    m.Contacts = listOf({{wide + crlf + wide, wide + crlf + wide + crlf + wide + crlf + wide,
+                          QStringLiteral("WWWWWWWW") + crlf + QStringLiteral("WWWWWWWW")},
+                         {name, address, phone}});
     form.ShowContact(0);
     form.ShowContact(1);
 
@@ -362,7 +355,7 @@ void TstStartup::fieldsKeepTheirPlaces()
     }
 }
 
-void TstStartup::counterKeepsItsRightEdge_data()
+void tst_Startup::counterKeepsItsRightEdge_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("current");
@@ -376,7 +369,7 @@ void TstStartup::counterKeepsItsRightEdge_data()
 
 // "1 / 1" stands at its design place until the first UpdateCounter; from then on every text,
 // longer or shorter, ends at 4500.
-void TstStartup::counterKeepsItsRightEdge()
+void tst_Startup::counterKeepsItsRightEdge()
 {
     QFETCH(int, count);
     QFETCH(int, current);
@@ -409,7 +402,7 @@ void TstStartup::counterKeepsItsRightEdge()
     compareGeometry(*form.cCount);
 }
 
-void TstStartup::showDefaultsLeavesCounterAndList()
+void tst_Startup::showDefaultsLeavesCounterAndList()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -417,7 +410,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
     const Recs recs = numbered(QStringLiteral("Person "), 3);
-    setRecords(m, recs);
+    m.Contacts = listOf(recs);
     m.CurIndex = 2;
     m.Modified = true;
     form.ShowContact(2);
@@ -438,7 +431,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
 
 // ShowContact copies a record whole and leaves it as it is; StoreCurrent puts the display back
 // into the current record, padded or cut to the fields' widths, and into no other record.
-void TstStartup::showContactAndStoreCurrent()
+void tst_Startup::showContactAndStoreCurrent()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -446,7 +439,7 @@ void TstStartup::showContactAndStoreCurrent()
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
     Recs recs = numbered(QStringLiteral("Person "), 3);
-    setRecords(m, recs);
+    m.Contacts = listOf(recs);
 
     form.ShowContact(1);
     QCOMPARE(form.fField[0]->Caption(), recs[1].name.leftJustified(NameWidth));
@@ -465,5 +458,5 @@ void TstStartup::showContactAndStoreCurrent()
     compareRecords(m.Contacts, recs);
 }
 
-QTEST_MAIN(TstStartup)
+QTEST_MAIN(tst_Startup)
 #include "tst_startup.moc"
