@@ -2,8 +2,10 @@
 // the loader and the save against raw file input and output, the record-list operations against
 // a plain scan of the names or a memmove of the same records. Run through bench/run.sh.
 
+#include "contactfile.h"
 #include "fixtures.h"
 #include "history.h"
+#include "recordlist.h"
 #include "report.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 // plain QLabels given the same texts, with the same repaint; a vCard or CSV file dropped on the
 // window is measured against the converter's import of the same file. Run through bench/run.sh.
 
+#include "contactfile.h"
 #include "csv.h"
 #include "fixtures.h"
 #include "form1.h"
@@ -409,7 +410,11 @@ const QString &exchangeFixture(int n, Exchange format)
         order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(20240601));
     QByteArray out;
-    VCardIds ids(list.size());
+    // Each card keeps the UID its record has in the list's order, as an export gives it.
+    VCardIds ids(list);
+    std::vector<QUuid> uids(list.size());
+    for (QUuid &uid : uids)
+        uid = ids.next();
     const TextEncoding utf8 = TextEncoding::utf8();
     if (format == Exchange::Csv)
         appendCsvRow(out, {u"Name", u"Address", u"Phone"}, ',', utf8);
@@ -420,8 +425,7 @@ const QString &exchangeFixture(int n, Exchange format)
         if (format == Exchange::Csv)
             appendCsvRow(out, {name, address, phone}, ',', utf8);
         else
-            appendVCard(out, name, address, phone, VCardVersion::V3,
-                        ids.next(name, address, phone));
+            appendVCard(out, name, address, phone, VCardVersion::V3, uids[i]);
     }
     const QString path =
         folder->filePath(QStringLiteral("contacts-%1.%2")
