@@ -48,8 +48,8 @@ cmake --build build-fuzz --target fuzz_loader -j"$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 # Inputs that once found a fault run first, as regression cases.
-if build-fuzz/fuzz_loader -runs=0 tests/fuzz/regressions tests/fuzz/seeds &&
-   build-fuzz/fuzz_loader -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 \
+if build-fuzz/tests/fuzz/fuzz_loader -runs=0 tests/fuzz/regressions tests/fuzz/seeds &&
+   build-fuzz/tests/fuzz/fuzz_loader -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 \
        -artifact_prefix=artifacts/fuzz- -print_final_stats=1 "$corpus" tests/fuzz/seeds \
        > artifacts/fuzz.log 2>&1; then
     echo "fuzzing found nothing ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' artifacts/fuzz.log))"
