@@ -56,11 +56,7 @@ QTemporaryDir *folder = nullptr;
 // The contact file of n records, written once per run.
 const QString &fixture(int n)
 {
-    static std::map<int, QString> paths;
-    auto it = paths.find(n);
-    if (it == paths.end())
-        it = paths.emplace(n, bench::writeFixture(folder->path(), n)).first;
-    return it->second;
+    return bench::fixtureOnce(folder->path(), n);
 }
 
 const ContactList &contacts(int n)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace bench
 {
@@ -40,6 +41,15 @@ QString writeFixture(const QString &folder, int n)
         std::exit(2);
     }
     return path;
+}
+
+const QString &fixtureOnce(const QString &folder, int n)
+{
+    static std::map<int, QString> paths;
+    auto it = paths.find(n);
+    if (it == paths.end())
+        it = paths.emplace(n, writeFixture(folder, n)).first;
+    return it->second;
 }
 
 } // namespace bench

@@ -26,5 +26,7 @@ QString fixturePath(const QString &folder, int n);
 
 // Writes makeContacts(n) to folder/contacts-n.vmr and returns the path; ends the run on failure.
 QString writeFixture(const QString &folder, int n);
+// The same, written at its first use in the run and its path kept; one folder a run.
+const QString &fixtureOnce(const QString &folder, int n);
 
 } // namespace bench
