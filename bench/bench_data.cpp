@@ -2,8 +2,10 @@
 // the loader and the save against raw file input and output, the record-list operations against
 // a plain scan of the names or a memmove of the same records. Run through bench/run.sh.
 
+#include "contactfile.h"
 #include "fixtures.h"
 #include "history.h"
+#include "recordlist.h"
 #include "report.h"
 
 #include <QFile>
@@ -54,11 +56,7 @@ QTemporaryDir *folder = nullptr;
 // The contact file of n records, written once per run.
 const QString &fixture(int n)
 {
-    static std::map<int, QString> paths;
-    auto it = paths.find(n);
-    if (it == paths.end())
-        it = paths.emplace(n, bench::writeFixture(folder->path(), n)).first;
-    return it->second;
+    return bench::fixtureOnce(folder->path(), n);
 }
 
 const ContactList &contacts(int n)

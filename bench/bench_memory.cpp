@@ -4,8 +4,10 @@
 // Then the memory the undo history costs: 1000 steps on the largest list, measured as the heap
 // in use before and after. Run through bench/run.sh.
 
+#include "contactfile.h"
 #include "fixtures.h"
 #include "history.h"
+#include "recordlist.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,12 +3,14 @@
 // plain QLabels given the same texts, with the same repaint; a vCard or CSV file dropped on the
 // window is measured against the converter's import of the same file. Run through bench/run.sh.
 
+#include "contactfile.h"
 #include "csv.h"
 #include "fixtures.h"
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
 #include "importer.h"
+#include "keys.h"
 #include "listbuild.h"
 #include "report.h"
 #include "scriptedinteraction.h"
@@ -34,19 +36,10 @@ using Clock = std::chrono::steady_clock;
 QTemporaryDir *folder = nullptr;
 ScriptedInteraction *script = nullptr;
 
-// Virtual-key codes, as the window receives them.
-constexpr int KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36;
-constexpr int KeyUp = 38, KeyDown = 40;
-constexpr int KeyEnter = 13, KeyEscape = 27;
-constexpr int KeyY = 89, KeyZ = 90, ShiftCtrl = 2;
-
+// The contact file of n records, written once per run.
 const QString &fixture(int n)
 {
-    static std::map<int, QString> paths;
-    auto it = paths.find(n);
-    if (it == paths.end())
-        it = paths.emplace(n, bench::writeFixture(folder->path(), n)).first;
-    return it->second;
+    return bench::fixtureOnce(folder->path(), n);
 }
 
 int records(const benchmark::State &state)
@@ -108,12 +101,12 @@ template <typename Command> double timed(Window &w, Command command)
 void BM_Step(benchmark::State &state)
 {
     Window w(records(state));
-    int key = KeyUp;
+    int key = Vk::Up;
     for (auto _ : state) {
         if (w.m.CurIndex == w.m.lastIndex())
-            key = KeyDown;
+            key = Vk::Down;
         else if (w.m.CurIndex == 0)
-            key = KeyUp;
+            key = Vk::Up;
         state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(key, 0); }));
         settle();
     }
@@ -179,7 +172,7 @@ void BM_PageUpDown(benchmark::State &state)
     for (auto _ : state) {
         const int16_t before = w.m.CurIndex;
         state.SetIterationTime(
-            timed(w, [&] { w.form.Form_KeyDown(up ? KeyPageUp : KeyPageDown, 0); }));
+            timed(w, [&] { w.form.Form_KeyDown(up ? Vk::PageUp : Vk::PageDown, 0); }));
         if (w.m.CurIndex != before + (up ? 10 : -10)) {
             state.SkipWithError("the page key did not move ten records");
             break;
@@ -196,7 +189,7 @@ void BM_EndHome(benchmark::State &state)
     Window w(records(state));
     bool end = true;
     for (auto _ : state) {
-        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(end ? KeyEnd : KeyHome, 0); }));
+        state.SetIterationTime(timed(w, [&] { w.form.Form_KeyDown(end ? Vk::End : Vk::Home, 0); }));
         if (w.m.CurIndex != (end ? w.m.lastIndex() : 0)) {
             state.SkipWithError("End or Home did not reach the end");
             break;
@@ -279,7 +272,7 @@ void BM_Rename(benchmark::State &state)
                                              : bench::personName(0));
         settle();
         state.SetIterationTime(timed(w, [&] {
-            int key = KeyEnter;
+            int key = CharCode::Return;
             w.form.editor().Text1_KeyPress(key);
         }));
         if (w.m.CurIndex != (toEnd ? w.m.lastIndex() : 0)) {
@@ -307,7 +300,7 @@ void BM_EditorOpen(benchmark::State &state)
             state.SkipWithError("the editor did not open");
             break;
         }
-        int key = KeyEscape;
+        int key = CharCode::Escape;
         w.form.editor().Text1_KeyPress(key);
         settle();
     }
@@ -350,8 +343,8 @@ void undoRedo(benchmark::State &state, Command command, int records, bool timeUn
     command(w);
     settle();
     const std::size_t done = w.m.Contacts.size();
-    auto undo = [&w] { w.form.Form_KeyDown(KeyZ, ShiftCtrl); };
-    auto redo = [&w] { w.form.Form_KeyDown(KeyY, ShiftCtrl); };
+    auto undo = [&w] { w.form.Form_KeyDown(Vk::Z, ShiftMask::Ctrl); };
+    auto redo = [&w] { w.form.Form_KeyDown(Vk::Y, ShiftMask::Ctrl); };
     for (auto _ : state) {
         double time = 0;
         if (timeUndo) {
@@ -391,7 +384,7 @@ void renameToEnd(Window &w)
 {
     w.form.fField_DblClick(0);
     w.form.editor().Text1->setText(QStringLiteral("Zeta Person"));
-    int key = KeyEnter;
+    int key = CharCode::Return;
     w.form.editor().Text1_KeyPress(key);
 }
 
@@ -414,7 +407,11 @@ const QString &exchangeFixture(int n, Exchange format)
         order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(20240601));
     QByteArray out;
-    VCardIds ids(list.size());
+    // Each card keeps the UID its record has in the list's order, as an export gives it.
+    VCardIds ids(list);
+    std::vector<QUuid> uids(list.size());
+    for (QUuid &uid : uids)
+        uid = ids.next();
     const TextEncoding utf8 = TextEncoding::utf8();
     if (format == Exchange::Csv)
         appendCsvRow(out, {u"Name", u"Address", u"Phone"}, ',', utf8);
@@ -425,8 +422,7 @@ const QString &exchangeFixture(int n, Exchange format)
         if (format == Exchange::Csv)
             appendCsvRow(out, {name, address, phone}, ',', utf8);
         else
-            appendVCard(out, name, address, phone, VCardVersion::V3,
-                        ids.next(name, address, phone));
+            appendVCard(out, name, address, phone, VCardVersion::V3, uids[i]);
     }
     const QString path =
         folder->filePath(QStringLiteral("contacts-%1.%2")
@@ -457,7 +453,7 @@ void dropOnWindow(benchmark::State &state, Exchange format)
             break;
         }
         settle();
-        w.form.Form_KeyDown(KeyZ, ShiftCtrl);
+        w.form.Form_KeyDown(Vk::Z, ShiftMask::Ctrl);
         settle();
     }
 }

@@ -1,6 +1,7 @@
 // Writes a contact file of N records (bench::makeContacts) for bench/run.sh's start-up and
 // memory figures: bench_fixture PATH N
 
+#include "contactfile.h"
 #include "fixtures.h"
 
 int main(int argc, char *argv[])

@@ -10,6 +10,7 @@
 #   BENCH_STARTUP_RUNS=21   start-ups of each program under Xvfb (the median is kept)
 #   BENCH_CALLGRIND=1       0 skips the instruction counts under callgrind
 #   BENCH_SECTIONS="data window memory startup callgrind"   the parts to run
+#   BENCH_JOBS=$(nproc)     parallel jobs of the build
 #
 # The whole report is also written to build-bench/bench-report.txt.
 set -euo pipefail
@@ -28,7 +29,7 @@ want() { [[ " $sections " == *" $1 "* ]]; }
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMARIN_BENCH=ON -DVELMARIN_TESTS=OFF \
     -DVELMARIN_WERROR=ON >/dev/null
-cmake --build "$build" -j2 >/dev/null
+cmake --build "$build" -j"${BENCH_JOBS:-$(nproc)}" >/dev/null
 
 work=$(mktemp -d)
 pids=()

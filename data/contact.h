@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <QStringView>
+
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -46,4 +49,33 @@ template <std::size_t N> void storeField(std::array<char16_t, N> &field, const Q
 template <std::size_t N> QString fieldText(const std::array<char16_t, N> &field)
 {
     return QString(reinterpret_cast<const QChar *>(field.data()), static_cast<qsizetype>(N));
+}
+
+// A text less its trailing spaces (code 32 only, the padding of a field): what the user typed
+// into a field, as the editor shows it and as the exchange formats write it.
+inline QStringView withoutTrailingSpaces(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end);
+}
+
+inline QString withoutTrailingSpaces(const QString &text)
+{
+    return text.left(withoutTrailingSpaces(QStringView(text)).size());
+}
+
+// A field's text less its padding, with no copy.
+template <std::size_t N> QStringView withoutPadding(const std::array<char16_t, N> &field)
+{
+    // Eight spaces at a time while they last: most of a field is padding.
+    constexpr std::uint64_t FourSpaces = 0x0020002000200020;
+    std::size_t n = N;
+    for (std::uint64_t four[2] = {}; n >= 8; n -= 8) {
+        std::memcpy(four, field.data() + n - 8, sizeof four);
+        if (((four[0] ^ FourSpaces) | (four[1] ^ FourSpaces)) != 0)
+            break;
+    }
+    return withoutTrailingSpaces(QStringView(field.data(), static_cast<qsizetype>(n)));
 }

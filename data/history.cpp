@@ -10,10 +10,7 @@ namespace
 // The length of a field without the padding spaces at its end.
 template <std::size_t N> std::size_t trimmedLength(const std::array<char16_t, N> &field)
 {
-    std::size_t n = N;
-    while (n > 0 && field[n - 1] == u' ')
-        --n;
-    return n;
+    return static_cast<std::size_t>(withoutPadding(field).size());
 }
 
 // Fills a field from `n` units at `from`, padded with spaces: exactly what it held when packed,

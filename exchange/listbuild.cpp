@@ -16,14 +16,6 @@
 namespace
 {
 
-QString withoutTrailingSpaces(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.left(end);
-}
-
 // CR LF, a lone LF and a lone CR all become CR LF, the line break that the program stores.
 QString withCrLf(const QString &text)
 {
@@ -102,9 +94,7 @@ template <std::size_t N>
 qsizetype storeAsItIs(std::array<char16_t, N> &field, const QString &text, const CodePage &page)
 {
     const char16_t *units = QStringView(text).utf16();
-    qsizetype end = text.size();
-    while (end > 0 && units[end - 1] == u' ')
-        --end;
+    const qsizetype end = withoutTrailingSpaces(QStringView(text)).size();
     if (end > qsizetype(N))
         return -1;
     const bool asciiAsIs = page.asciiAsIs();

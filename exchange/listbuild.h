@@ -4,29 +4,9 @@
 #include "contact.h"
 #include "entry.h"
 
-#include <QStringView>
-
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 // Between the record list and the free texts of the exchange formats.
-
-// A field's text less its padding (trailing spaces), with no copy.
-template <std::size_t N> QStringView withoutPadding(const std::array<char16_t, N> &field)
-{
-    // Eight spaces at a time while they last: most of a field is padding.
-    constexpr std::uint64_t FourSpaces = 0x0020002000200020;
-    std::size_t n = N;
-    for (std::uint64_t four[2] = {}; n >= 8; n -= 8) {
-        std::memcpy(four, field.data() + n - 8, sizeof four);
-        if (((four[0] ^ FourSpaces) | (four[1] ^ FourSpaces)) != 0)
-            break;
-    }
-    while (n > 0 && field[n - 1] == u' ')
-        --n;
-    return QStringView(field.data(), static_cast<qsizetype>(n));
-}
 
 // The record of an entry: each text with its line breaks made CR LF and its trailing spaces
 // dropped, then stored at its field's width in what the code page holds. A character that `page`

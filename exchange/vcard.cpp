@@ -3,7 +3,6 @@
 #include "listbuild.h"
 #include "sha1.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QUuid>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Velmarin need, when any is
-# missing. Sourced by run.sh and test.sh; pass "run" for the program alone.
-set -euo pipefail
+# missing. Sourced by run.sh, test.sh and bench/run.sh: it defines the lists and the functions
+# below and nothing else, so the caller's shell options stay as the caller set them.
+# velmarin_install installs what the tests need too; pass "run" for the program alone.
 
 velmarin_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
                        fonts-liberation fonts-dejavu-core qt6-qpa-plugins python3)

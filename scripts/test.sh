@@ -17,7 +17,7 @@ stages=0
 stage() { echo; echo "== $*"; stages=$((stages + 1)); }
 
 stage "format"
-clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h')
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 stage "build (warnings are errors)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_WERROR=ON -DVELMARIN_TESTS=ON >/dev/null
@@ -46,9 +46,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DVELMARIN_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_loader -j"$jobs"
 corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
 # Inputs that once found a fault run first, as regression cases.
-if build-fuzz/fuzz_loader -runs=0 tests/fuzz/regressions tests/fuzz/seeds &&
-   build-fuzz/fuzz_loader -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 \
+if build-fuzz/tests/fuzz/fuzz_loader -runs=0 tests/fuzz/regressions tests/fuzz/seeds &&
+   build-fuzz/tests/fuzz/fuzz_loader -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 \
        -artifact_prefix=artifacts/fuzz- -print_final_stats=1 "$corpus" tests/fuzz/seeds \
        > artifacts/fuzz.log 2>&1; then
     echo "fuzzing found nothing ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' artifacts/fuzz.log))"
@@ -57,7 +58,6 @@ else
     echo "fuzzing found a fault: the input is in artifacts/fuzz-*; keep it in tests/fuzz/regressions"
     failed+=("fuzzing")
 fi
-rm -rf "$corpus"
 
 echo
 [ ${#failed[@]} -eq 0 ] || printf 'FAILED: %s\n' "${failed[@]}"

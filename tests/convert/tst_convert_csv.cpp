@@ -1,5 +1,5 @@
 #include "csv.h"
-#include "importhelper.h"
+#include "exchangerecords.h"
 
 #include <QTest>
 
@@ -8,11 +8,6 @@ namespace
 
 const QChar Comma = u',';
 const QChar Semicolon = u';';
-
-TextEncoding windows1251()
-{
-    return *TextEncoding::byName(QStringLiteral("windows-1251"));
-}
 
 QByteArray rowText(const QStringList &fields, QChar delimiter, const TextEncoding &encoding)
 {
@@ -25,7 +20,7 @@ QByteArray rowText(const QStringList &fields, QChar delimiter, const TextEncodin
 
 } // namespace
 
-class TestConvertCsv : public QObject
+class tst_ConvertCsv : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +40,7 @@ private slots:
     void guessesDelimiter();
 };
 
-void TestConvertCsv::writesRow_data()
+void tst_ConvertCsv::writesRow_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QChar>("delimiter");
@@ -76,7 +71,7 @@ void TestConvertCsv::writesRow_data()
         << QStringList{QStringLiteral(" Ann ")} << Comma << QStringLiteral(" Ann \r\n");
 }
 
-void TestConvertCsv::writesRow()
+void tst_ConvertCsv::writesRow()
 {
     QFETCH(QStringList, fields);
     QFETCH(QChar, delimiter);
@@ -86,7 +81,7 @@ void TestConvertCsv::writesRow()
     QCOMPARE(rowText(fields, delimiter, windows1251()), expected.toLatin1());
 }
 
-void TestConvertCsv::writtenRowsReadBack()
+void tst_ConvertCsv::writtenRowsReadBack()
 {
     const std::vector<QStringList> rows = {
         {QStringLiteral("Иванов, Иван"), QStringLiteral("ул. Ленина; 5\r\nМосква"),
@@ -107,7 +102,7 @@ void TestConvertCsv::writtenRowsReadBack()
     }
 }
 
-void TestConvertCsv::readsAcrossBlocks()
+void tst_ConvertCsv::readsAcrossBlocks()
 {
     // Enough rows that fields, quoted and not, and their characters of two bytes straddle the
     // blocks the input is read in.
@@ -127,7 +122,7 @@ void TestConvertCsv::readsAcrossBlocks()
     QCOMPARE(warningTexts(read.warnings), QStringList());
 }
 
-void TestConvertCsv::readsRows_data()
+void tst_ConvertCsv::readsRows_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("records"); // name|address|telephone, in the input's order
@@ -166,7 +161,7 @@ void TestConvertCsv::readsRows_data()
         << QStringList();
 }
 
-void TestConvertCsv::readsRows()
+void tst_ConvertCsv::readsRows()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, records);
@@ -177,7 +172,7 @@ void TestConvertCsv::readsRows()
     QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
-void TestConvertCsv::shortWayAgreesWithLongWay_data()
+void tst_ConvertCsv::shortWayAgreesWithLongWay_data()
 {
     QTest::addColumn<QByteArray>("row"); // name,address,telephone
 
@@ -217,7 +212,7 @@ void TestConvertCsv::shortWayAgreesWithLongWay_data()
         << QByteArray("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ,x,1");
 }
 
-void TestConvertCsv::shortWayAgreesWithLongWay()
+void tst_ConvertCsv::shortWayAgreesWithLongWay()
 {
     // The same rows under a header where each field is one column, which may take the short
     // way, and under one with a column more, an organisation, which always goes the long way.
@@ -233,7 +228,7 @@ void TestConvertCsv::shortWayAgreesWithLongWay()
     QCOMPARE(shortWay.encoding, longWay.encoding);
 }
 
-void TestConvertCsv::refusesMalformed_data()
+void tst_ConvertCsv::refusesMalformed_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("header");
@@ -260,7 +255,7 @@ void TestConvertCsv::refusesMalformed_data()
         << QStringLiteral("no column \"Whom\"; the columns are \"Who\", \"Where\"");
 }
 
-void TestConvertCsv::refusesMalformed()
+void tst_ConvertCsv::refusesMalformed()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, header);
@@ -279,7 +274,7 @@ void TestConvertCsv::refusesMalformed()
     QVERIFY(read.records.empty());
 }
 
-void TestConvertCsv::guessesDelimiter_data()
+void tst_ConvertCsv::guessesDelimiter_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<char>("expected");
@@ -291,12 +286,12 @@ void TestConvertCsv::guessesDelimiter_data()
     QTest::newRow("only the first row counts") << QByteArray("a,b\r\nc;d;e;f") << ',';
 }
 
-void TestConvertCsv::guessesDelimiter()
+void tst_ConvertCsv::guessesDelimiter()
 {
     QFETCH(QByteArray, text);
     QFETCH(char, expected);
     QCOMPARE(guessCsvDelimiter(text), expected);
 }
 
-QTEST_APPLESS_MAIN(TestConvertCsv)
+QTEST_APPLESS_MAIN(tst_ConvertCsv)
 #include "tst_convert_csv.moc"

@@ -1,20 +1,10 @@
 #include "encoding.h"
-#include "importhelper.h"
+#include "exchangerecords.h"
 
 #include <QProcess>
 #include <QTest>
 
-namespace
-{
-
-TextEncoding windows1251()
-{
-    return *TextEncoding::byName(QStringLiteral("windows-1251"));
-}
-
-} // namespace
-
-class TestConvertEncoding : public QObject
+class tst_ConvertEncoding : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +20,7 @@ private slots:
     void standardInputReadAgainOnlyWhenKept();
 };
 
-void TestConvertEncoding::findsBadUtf8_data()
+void tst_ConvertEncoding::findsBadUtf8_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("offset");
@@ -47,14 +37,14 @@ void TestConvertEncoding::findsBadUtf8_data()
     QTest::newRow("lone continuation") << QByteArray("Ж\x96") << 2;
 }
 
-void TestConvertEncoding::findsBadUtf8()
+void tst_ConvertEncoding::findsBadUtf8()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, offset);
     QCOMPARE(firstBadUtf8(bytes), qsizetype(offset));
 }
 
-void TestConvertEncoding::encodingNames_data()
+void tst_ConvertEncoding::encodingNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("canonical"); // empty when refused
@@ -69,7 +59,7 @@ void TestConvertEncoding::encodingNames_data()
     QTest::newRow("unknown") << QStringLiteral("latin-9000") << QString();
 }
 
-void TestConvertEncoding::encodingNames()
+void tst_ConvertEncoding::encodingNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, canonical);
@@ -77,7 +67,7 @@ void TestConvertEncoding::encodingNames()
     QCOMPARE(e ? e->name() : QString(), canonical);
 }
 
-void TestConvertEncoding::encodesWithQuestionMarks()
+void tst_ConvertEncoding::encodesWithQuestionMarks()
 {
     QString missing;
     const QByteArray bytes = windows1251().encode(QStringLiteral("Ёж ë? \U0001F600ë"), &missing);
@@ -86,7 +76,7 @@ void TestConvertEncoding::encodesWithQuestionMarks()
     QCOMPARE(windows1251().decode(bytes), std::optional<QString>(QStringLiteral("Ёж ?? ??")));
 }
 
-void TestConvertEncoding::decidesByEvidence_data()
+void tst_ConvertEncoding::decidesByEvidence_data()
 {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("forced"); // empty: decided by the importer
@@ -123,7 +113,7 @@ void TestConvertEncoding::decidesByEvidence_data()
                QStringLiteral("1: ????: 4 bytes are not UTF-8 (the first 0xC8); read as '?'")};
 }
 
-void TestConvertEncoding::decidesByEvidence()
+void tst_ConvertEncoding::decidesByEvidence()
 {
     QFETCH(QByteArray, raw);
     QFETCH(QString, forced);
@@ -140,7 +130,7 @@ void TestConvertEncoding::decidesByEvidence()
     QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
-void TestConvertEncoding::standardInputReadAgainOnlyWhenKept()
+void tst_ConvertEncoding::standardInputReadAgainOnlyWhenKept()
 {
     // A pipe cannot be read twice: its first bytes are kept so that a text found not to be UTF-8
     // can be read again, and a longer one is refused with a way out.
@@ -170,5 +160,5 @@ void TestConvertEncoding::standardInputReadAgainOnlyWhenKept()
     }
 }
 
-QTEST_APPLESS_MAIN(TestConvertEncoding)
+QTEST_APPLESS_MAIN(tst_ConvertEncoding)
 #include "tst_convert_encoding.moc"

@@ -1,21 +1,10 @@
-#include "importhelper.h"
+#include "exchangerecords.h"
 #include "listbuild.h"
 #include "recordlist.h"
 
 #include <QTest>
 
-namespace
-{
-
-const CodePage &cp1251()
-{
-    static const auto page = CodePage::byName(QStringLiteral("windows-1251"));
-    return *page;
-}
-
-} // namespace
-
-class TestConvertList : public QObject
+class tst_ConvertList : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +15,7 @@ private slots:
     void exportDropsPaddingOnly();
 };
 
-void TestConvertList::storesTexts_data()
+void tst_ConvertList::storesTexts_data()
 {
     QTest::addColumn<QStringList>("texts"); // name, address, phone as read
     QTest::addColumn<qint64>("nameLength"); // the name's length in the input when cut there
@@ -68,7 +57,7 @@ void TestConvertList::storesTexts_data()
                              << QStringList{QStringLiteral("7: no name")};
 }
 
-void TestConvertList::storesTexts()
+void tst_ConvertList::storesTexts()
 {
     QFETCH(QStringList, texts);
     QFETCH(qint64, nameLength);
@@ -86,7 +75,7 @@ void TestConvertList::storesTexts()
     QCOMPARE(warningTexts(said), warnings);
 }
 
-void TestConvertList::addsInNameOrderLeavingOutEqualRecords()
+void tst_ConvertList::addsInNameOrderLeavingOutEqualRecords()
 {
     ContactList list = listOf({QStringLiteral("Ann|1|"), QStringLiteral("Carl||2")});
     const std::size_t skipped =
@@ -107,7 +96,7 @@ void TestConvertList::addsInNameOrderLeavingOutEqualRecords()
                                               QStringLiteral("Ann|1|")}));
 }
 
-void TestConvertList::exportDropsPaddingOnly()
+void tst_ConvertList::exportDropsPaddingOnly()
 {
     ContactList list(1);
     SetContact(list, QStringLiteral("  Ann"), QStringLiteral("1 Main St\r\n"),
@@ -121,5 +110,5 @@ void TestConvertList::exportDropsPaddingOnly()
     QCOMPARE(withoutPadding(list[0].Phone), QString());
 }
 
-QTEST_APPLESS_MAIN(TestConvertList)
+QTEST_APPLESS_MAIN(tst_ConvertList)
 #include "tst_convert_list.moc"

@@ -1,4 +1,4 @@
-#include "importhelper.h"
+#include "exchangerecords.h"
 #include "sha1.h"
 #include "vcard.h"
 
@@ -36,7 +36,7 @@ QByteArray cardsOf(const ContactList &list, VCardVersion version)
 
 } // namespace
 
-class TestConvertVCard : public QObject
+class tst_ConvertVCard : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private slots:
     void refusesMalformed();
 };
 
-void TestConvertVCard::escapes_data()
+void tst_ConvertVCard::escapes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -78,7 +78,7 @@ void TestConvertVCard::escapes_data()
         << QStringLiteral("1\r\n2\n3\r4\r\n\r\n5") << QStringLiteral("1\\n2\\n3\\n4\\n\\n5");
 }
 
-void TestConvertVCard::escapes()
+void tst_ConvertVCard::escapes()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -87,7 +87,7 @@ void TestConvertVCard::escapes()
     QCOMPARE(out, "x" + expected.toUtf8());
 }
 
-void TestConvertVCard::foldsAtOctets()
+void tst_ConvertVCard::foldsAtOctets()
 {
     const QByteArray a75(75, 'a');
     QCOMPARE(folded(a75), a75 + "\r\n");
@@ -97,7 +97,7 @@ void TestConvertVCard::foldsAtOctets()
     QCOMPARE(folded(a75 + b74 + "c"), a75 + "\r\n " + b74 + "\r\n c\r\n");
 }
 
-void TestConvertVCard::foldKeepsSequencesWhole_data()
+void tst_ConvertVCard::foldKeepsSequencesWhole_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -114,7 +114,7 @@ void TestConvertVCard::foldKeepsSequencesWhole_data()
                    QString::fromUtf8("Ж\\;漢\xF0\x9F\x98\x80, ").repeated(30);
 }
 
-void TestConvertVCard::foldKeepsSequencesWhole()
+void tst_ConvertVCard::foldKeepsSequencesWhole()
 {
     QFETCH(QString, text);
     const QByteArray line = text.toUtf8();
@@ -145,14 +145,14 @@ void TestConvertVCard::foldKeepsSequencesWhole()
     QCOMPARE(joined, line);
 }
 
-void TestConvertVCard::writtenCardsReadBack_data()
+void tst_ConvertVCard::writtenCardsReadBack_data()
 {
     QTest::addColumn<int>("version");
     QTest::newRow("3.0") << int(VCardVersion::V3);
     QTest::newRow("4.0") << int(VCardVersion::V4);
 }
 
-void TestConvertVCard::writtenCardsReadBack()
+void tst_ConvertVCard::writtenCardsReadBack()
 {
     QFETCH(int, version);
     // Blanks, commas, semicolons, quotes, backslashes and line breaks all come back as they were.
@@ -173,7 +173,7 @@ void TestConvertVCard::writtenCardsReadBack()
     QCOMPARE(warningTexts(read.warnings), NoWarnings);
 }
 
-void TestConvertVCard::writesCard()
+void tst_ConvertVCard::writesCard()
 {
     QByteArray out;
     const QUuid uid(QStringLiteral("{01234567-89ab-5def-8123-456789abcdef}"));
@@ -188,7 +188,7 @@ void TestConvertVCard::writesCard()
     QVERIFY(out.endsWith("\r\nFN:Ann\r\nN:Ann;;;;\r\nEND:VCARD\r\n"));
 }
 
-void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
+void tst_ConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
 {
     const ContactList list =
         listOf({QStringLiteral("Ann||1"), QStringLiteral("Ann||1"), QStringLiteral("Ann|1|"),
@@ -219,7 +219,7 @@ void TestConvertVCard::uidsStayTheSameAndTellEqualRecordsApart()
                                  name.toUtf8()));
 }
 
-void TestConvertVCard::sha1AsQtHasIt()
+void tst_ConvertVCard::sha1AsQtHasIt()
 {
     // Every length up to four blocks, so that the end of the message and its length fall on
     // each place of a block, and of the block after it.
@@ -235,7 +235,7 @@ void TestConvertVCard::sha1AsQtHasIt()
     }
 }
 
-void TestConvertVCard::readsAcrossBlocks()
+void tst_ConvertVCard::readsAcrossBlocks()
 {
     // Enough cards that folded lines, escapes and characters of two bytes straddle the blocks
     // the input is read in.
@@ -252,7 +252,7 @@ void TestConvertVCard::readsAcrossBlocks()
     QCOMPARE(warningTexts(read.warnings), NoWarnings);
 }
 
-void TestConvertVCard::nothingCarriesOverFromCardToCard()
+void tst_ConvertVCard::nothingCarriesOverFromCardToCard()
 {
     // Each card's texts go in the room of the last card's: a card with fewer numbers, addresses
     // or names than the one before it has just its own.
@@ -272,7 +272,7 @@ void TestConvertVCard::nothingCarriesOverFromCardToCard()
                           QStringLiteral("1: Ann: 2 addresses: 1 kept, 1 left out")}));
 }
 
-void TestConvertVCard::readsCards_data()
+void tst_ConvertVCard::readsCards_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("record"); // name|address|telephone
@@ -328,7 +328,7 @@ void TestConvertVCard::readsCards_data()
                QStringLiteral("11: Friends: a group (KIND:group), not a contact: left out")};
 }
 
-void TestConvertVCard::readsCards()
+void tst_ConvertVCard::readsCards()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, record);
@@ -339,7 +339,7 @@ void TestConvertVCard::readsCards()
     QCOMPARE(warningTexts(read.warnings), warnings);
 }
 
-void TestConvertVCard::refusesMalformed_data()
+void tst_ConvertVCard::refusesMalformed_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("line");
@@ -369,7 +369,7 @@ void TestConvertVCard::refusesMalformed_data()
     QTest::newRow("empty input") << QByteArray("\r\n") << 0 << QStringLiteral("no vCard");
 }
 
-void TestConvertVCard::refusesMalformed()
+void tst_ConvertVCard::refusesMalformed()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, line);
@@ -381,5 +381,5 @@ void TestConvertVCard::refusesMalformed()
     QVERIFY(read.records.empty());
 }
 
-QTEST_APPLESS_MAIN(TestConvertVCard)
+QTEST_APPLESS_MAIN(tst_ConvertVCard)
 #include "tst_convert_vcard.moc"

@@ -16,7 +16,7 @@ const char *const PrintActive = "--print-active-codepage";
 
 } // namespace
 
-class TestCodePage : public QObject
+class tst_CodePage : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ private slots:
     void activeFollowsEnvironment();
 };
 
-void TestCodePage::byName_data()
+void tst_CodePage::byName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("usable");
@@ -52,7 +52,7 @@ void TestCodePage::byName_data()
     QTest::newRow("empty") << QString() << false;
 }
 
-void TestCodePage::byName()
+void tst_CodePage::byName()
 {
     QFETCH(QString, name);
     QFETCH(bool, usable);
@@ -62,7 +62,7 @@ void TestCodePage::byName()
         QCOMPARE(page->name(), name);
 }
 
-void TestCodePage::knownBytes_data()
+void tst_CodePage::knownBytes_data()
 {
     QTest::addColumn<QString>("pageName");
     QTest::addColumn<int>("byte");
@@ -81,7 +81,7 @@ void TestCodePage::knownBytes_data()
     QTest::newRow("1252 é") << western << 0xE9 << QChar(u'é');
 }
 
-void TestCodePage::knownBytes()
+void tst_CodePage::knownBytes()
 {
     QFETCH(QString, pageName);
     QFETCH(int, byte);
@@ -94,7 +94,7 @@ void TestCodePage::knownBytes()
     QVERIFY(!lossy);
 }
 
-void TestCodePage::everyByteComesBack_data()
+void tst_CodePage::everyByteComesBack_data()
 {
     QTest::addColumn<QString>("pageName");
     QTest::newRow("windows-1251") << QStringLiteral("windows-1251");
@@ -103,7 +103,7 @@ void TestCodePage::everyByteComesBack_data()
     QTest::newRow("IBM037") << QStringLiteral("IBM037");
 }
 
-void TestCodePage::everyByteComesBack()
+void tst_CodePage::everyByteComesBack()
 {
     QFETCH(QString, pageName);
     const auto page = CodePage::byName(pageName);
@@ -116,7 +116,7 @@ void TestCodePage::everyByteComesBack()
     }
 }
 
-void TestCodePage::missingUnits_data()
+void tst_CodePage::missingUnits_data()
 {
     QTest::addColumn<QString>("pageName");
     QTest::addColumn<int>("unit");
@@ -136,7 +136,7 @@ void TestCodePage::missingUnits_data()
     QTest::newRow("EBCDIC SUB") << ebcdic << 0x1A << 0x3F << false;
 }
 
-void TestCodePage::missingUnits()
+void tst_CodePage::missingUnits()
 {
     QFETCH(QString, pageName);
     QFETCH(int, unit);
@@ -153,7 +153,7 @@ void TestCodePage::missingUnits()
     QVERIFY(missing);
 }
 
-void TestCodePage::activeFollowsEnvironment_data()
+void tst_CodePage::activeFollowsEnvironment_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QString>("value");
@@ -171,7 +171,7 @@ void TestCodePage::activeFollowsEnvironment_data()
     QTest::newRow("unknown") << true << QStringLiteral("klingon") << fallback << true;
 }
 
-void TestCodePage::activeFollowsEnvironment()
+void tst_CodePage::activeFollowsEnvironment()
 {
     QFETCH(bool, set);
     QFETCH(QString, value);
@@ -205,7 +205,7 @@ int main(int argc, char **argv)
         return 0;
     }
     QCoreApplication app(argc, argv);
-    TestCodePage test;
+    tst_CodePage test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

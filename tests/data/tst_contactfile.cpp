@@ -1,7 +1,8 @@
 #include "contactfile.h"
 #include "contactfileprefetch.h"
+#include "files.h"
 #include "recordlist.h"
-#include "recordlists.h"
+#include "records.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +24,7 @@ namespace
 
 ContactList numberedList(int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral("Contact %1").arg(i);
-    return makeList(names);
+    return makeList(numberedNames(QStringLiteral("Contact "), count));
 }
 
 QByteArray header(int lastIndex)
@@ -50,27 +48,6 @@ QByteArray spaces(int n)
     return QByteArray(n, ' ');
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-// Everything in a folder, hidden entries included: a save leaves nothing else behind.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 const CodePage &page(const char *name)
 {
     static std::vector<std::unique_ptr<CodePage>> pages;
@@ -85,7 +62,7 @@ const CodePage &page(const char *name)
 
 } // namespace
 
-class TestContactFile : public QObject
+class tst_ContactFile : public QObject
 {
     Q_OBJECT
 
@@ -116,14 +93,14 @@ private slots:
     void fileSizeLimit();
 };
 
-void TestContactFile::initTestCase()
+void tst_ContactFile::initTestCase()
 {
     // The files below are written in the default code page, whatever the shell says.
     qunsetenv("VELMARIN_CODEPAGE");
     QCOMPARE(CodePage::active().name(), QStringLiteral("windows-1251"));
 }
 
-void TestContactFile::defaultRecordFile()
+void tst_ContactFile::defaultRecordFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -138,8 +115,8 @@ void TestContactFile::defaultRecordFile()
     const QByteArray expected = QByteArray(2, '\0') + "New Name" + spaces(42) + "Address" +
                                 spaces(193) + "Phone" + spaces(15);
     QCOMPARE(expected.size(), 272);
-    QCOMPARE(readAll(path), expected);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("contacts.vmr")});
+    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("contacts.vmr")});
 
     const LoadResult loaded = readContactFile(path);
     QCOMPARE(loaded.status, LoadStatus::Loaded);
@@ -147,7 +124,7 @@ void TestContactFile::defaultRecordFile()
     QCOMPARE(describe(loaded.contacts), describe(list));
 }
 
-void TestContactFile::recordsComeBackInOrder()
+void tst_ContactFile::recordsComeBackInOrder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -160,7 +137,7 @@ void TestContactFile::recordsComeBackInOrder()
 
     const SaveResult saved = writeContactFile(path, list);
     QVERIFY2(saved.ok, qPrintable(saved.error));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.size(), 2 + 4 * 270);
     QCOMPARE(bytes.left(2), header(3));
     const QByteArray address = bytes.mid(2 + 270 + 50, 200);
@@ -173,7 +150,7 @@ void TestContactFile::recordsComeBackInOrder()
     QCOMPARE(describe(loaded.contacts), describe(list));
 }
 
-void TestContactFile::savingOverALargerFile()
+void tst_ContactFile::savingOverALargerFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -186,12 +163,12 @@ void TestContactFile::savingOverALargerFile()
     const SaveResult saved = writeContactFile(path, three);
     QVERIFY2(saved.ok, qPrintable(saved.error));
     bool lossy = false;
-    QCOMPARE(readAll(path), encodeContacts(three, CodePage::active(), lossy));
+    QCOMPARE(readBytes(path), encodeContacts(three, CodePage::active(), lossy));
     QCOMPARE(QFileInfo(path).size(), 812);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("shrink.vmr")});
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("shrink.vmr")});
 }
 
-void TestContactFile::fullList()
+void tst_ContactFile::fullList()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -200,7 +177,7 @@ void TestContactFile::fullList()
 
     const SaveResult saved = writeContactFile(path, list);
     QVERIFY2(saved.ok, qPrintable(saved.error));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.size(), 2 + qsizetype(MaxRecords) * 270);
     QCOMPARE(bytes.left(2), QByteArray("\xFE\x7F"));
 
@@ -210,7 +187,7 @@ void TestContactFile::fullList()
     QCOMPARE(describe(loaded.contacts), describe(list));
 }
 
-void TestContactFile::textsInTheCodePage_data()
+void tst_ContactFile::textsInTheCodePage_data()
 {
     QTest::addColumn<QByteArray>("pageName");
     QTest::addColumn<QString>("name");
@@ -252,7 +229,7 @@ void TestContactFile::textsInTheCodePage_data()
                                    << QStringLiteral("?") + fiftyAs.left(49);
 }
 
-void TestContactFile::textsInTheCodePage()
+void tst_ContactFile::textsInTheCodePage()
 {
     QFETCH(QByteArray, pageName);
     QFETCH(QString, name);
@@ -268,7 +245,7 @@ void TestContactFile::textsInTheCodePage()
     const SaveResult saved = writeContactFile(path, list, cp);
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(saved.lossy, lossy);
-    const QByteArray file = readAll(path);
+    const QByteArray file = readBytes(path);
     QCOMPARE(file.size(), qsizetype(272));
     QCOMPARE(file.mid(2, 50), bytes + spaces(50 - int(bytes.size())));
 
@@ -277,7 +254,7 @@ void TestContactFile::textsInTheCodePage()
     QCOMPARE(fieldText(loaded.contacts[0].Name).trimmed(), back);
 }
 
-void TestContactFile::everyByteValueRoundTrips_data()
+void tst_ContactFile::everyByteValueRoundTrips_data()
 {
     QTest::addColumn<QByteArray>("pageName");
     QTest::newRow("windows-1251") << QByteArray("windows-1251");
@@ -285,7 +262,7 @@ void TestContactFile::everyByteValueRoundTrips_data()
     QTest::newRow("IBM037") << QByteArray("IBM037");
 }
 
-void TestContactFile::everyByteValueRoundTrips()
+void tst_ContactFile::everyByteValueRoundTrips()
 {
     QFETCH(QByteArray, pageName);
     const CodePage &cp = page(pageName.constData());
@@ -304,7 +281,7 @@ void TestContactFile::everyByteValueRoundTrips()
     QVERIFY(dir.isValid());
     const QString in = dir.filePath(QStringLiteral("in.vmr"));
     const QString out = dir.filePath(QStringLiteral("out.vmr"));
-    QVERIFY(writeAll(in, file));
+    QVERIFY(writeBytes(in, file));
 
     const LoadResult loaded = readContactFile(in, cp);
     QCOMPARE(loaded.status, LoadStatus::Loaded);
@@ -312,10 +289,10 @@ void TestContactFile::everyByteValueRoundTrips()
     const SaveResult saved = writeContactFile(out, loaded.contacts, cp);
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QVERIFY(!saved.lossy);
-    QCOMPARE(readAll(out), file);
+    QCOMPARE(readBytes(out), file);
 }
 
-void TestContactFile::damagedFiles_data()
+void tst_ContactFile::damagedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
@@ -346,7 +323,7 @@ void TestContactFile::damagedFiles_data()
     QTest::newRow("a whole record more") << image(1, 3) << true << 2 << QString();
 }
 
-void TestContactFile::damagedFiles()
+void tst_ContactFile::damagedFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loads);
@@ -355,7 +332,7 @@ void TestContactFile::damagedFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("damaged.vmr"));
-    QVERIFY(writeAll(path, bytes));
+    QVERIFY(writeBytes(path, bytes));
 
     // The same verdict on the image itself: the loader reads no more than the largest list, so
     // only here does a header of 32767 meet all the records it promises.
@@ -370,10 +347,10 @@ void TestContactFile::damagedFiles()
         QCOMPARE(int(loaded.lastIndex), records - 1);
         QCOMPARE(fieldText(loaded.contacts.back().Phone), QString(PhoneWidth, QLatin1Char('x')));
     }
-    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(readBytes(path), bytes);
 }
 
-void TestContactFile::notOrdinaryFiles_data()
+void tst_ContactFile::notOrdinaryFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing") << QStringLiteral("missing");
@@ -382,7 +359,7 @@ void TestContactFile::notOrdinaryFiles_data()
     QTest::newRow("FIFO") << QStringLiteral("fifo");
 }
 
-void TestContactFile::notOrdinaryFiles()
+void tst_ContactFile::notOrdinaryFiles()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -400,7 +377,7 @@ void TestContactFile::notOrdinaryFiles()
     QVERIFY(loaded.contacts.empty());
 }
 
-void TestContactFile::prefetchHandsOverWhatAReadGives_data()
+void tst_ContactFile::prefetchHandsOverWhatAReadGives_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists");
@@ -416,7 +393,7 @@ void TestContactFile::prefetchHandsOverWhatAReadGives_data()
 }
 
 // The result handed over is the one a plain read gives, once; otherwise the caller reads itself.
-void TestContactFile::prefetchHandsOverWhatAReadGives()
+void tst_ContactFile::prefetchHandsOverWhatAReadGives()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
@@ -426,7 +403,7 @@ void TestContactFile::prefetchHandsOverWhatAReadGives()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("contacts.vmr"));
     if (exists)
-        QVERIFY(writeAll(path, bytes));
+        QVERIFY(writeBytes(path, bytes));
 
     ContactFilePrefetch prefetch(path);
     const QString opened = samePath ? path : dir.filePath(QStringLiteral("other.vmr"));
@@ -441,12 +418,12 @@ void TestContactFile::prefetchHandsOverWhatAReadGives()
     QVERIFY(!prefetch.take(path).has_value());
 }
 
-void TestContactFile::saveAfterFailedLoad()
+void tst_ContactFile::saveAfterFailedLoad()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("bad.vmr"));
-    QVERIFY(writeAll(path, image(-1, 1)));
+    QVERIFY(writeBytes(path, image(-1, 1)));
     QCOMPARE(readContactFile(path).status, LoadStatus::Failed);
 
     const ContactList list = makeList({QStringLiteral("Ann")});
@@ -457,7 +434,7 @@ void TestContactFile::saveAfterFailedLoad()
     QCOMPARE(describe(loaded.contacts), describe(list));
 }
 
-void TestContactFile::unwritableTargets_data()
+void tst_ContactFile::unwritableTargets_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("folder missing") << QStringLiteral("missing folder");
@@ -465,7 +442,7 @@ void TestContactFile::unwritableTargets_data()
     QTest::newRow("a FIFO in the way") << QStringLiteral("fifo");
 }
 
-void TestContactFile::unwritableTargets()
+void tst_ContactFile::unwritableTargets()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -475,20 +452,20 @@ void TestContactFile::unwritableTargets()
         path = dir.filePath(QStringLiteral("nowhere/contacts.vmr"));
     } else if (kind == QLatin1String("directory")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("contacts.vmr")));
-        QVERIFY(writeAll(path + QStringLiteral("/inside.txt"), "kept"));
+        QVERIFY(writeBytes(path + QStringLiteral("/inside.txt"), "kept"));
     } else {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
-    const QStringList before = entries(dir.path());
+    const QStringList before = folderEntries(dir.path());
 
     const SaveResult saved = writeContactFile(path, makeList({QStringLiteral("Ann")}));
     QVERIFY(!saved.ok);
     QVERIFY(!saved.error.isEmpty());
-    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(folderEntries(dir.path()), before);
     if (kind == QLatin1String("directory")) {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(entries(path), QStringList{QStringLiteral("inside.txt")});
-        QCOMPARE(readAll(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
+        QCOMPARE(folderEntries(path), QStringList{QStringLiteral("inside.txt")});
+        QCOMPARE(readBytes(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
     } else if (kind == QLatin1String("fifo")) {
         struct stat info {
         };
@@ -497,7 +474,7 @@ void TestContactFile::unwritableTargets()
     }
 }
 
-void TestContactFile::fileSizeLimit_data()
+void tst_ContactFile::fileSizeLimit_data()
 {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("newRecords");
@@ -510,7 +487,7 @@ void TestContactFile::fileSizeLimit_data()
     QTest::newRow("well below the limit") << 1000 << 1 << true;
 }
 
-void TestContactFile::fileSizeLimit()
+void tst_ContactFile::fileSizeLimit()
 {
     QFETCH(int, limit);
     QFETCH(int, newRecords);
@@ -519,7 +496,7 @@ void TestContactFile::fileSizeLimit()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("limited.vmr"));
     QVERIFY(writeContactFile(path, numberedList(10)).ok);
-    const QByteArray old = readAll(path);
+    const QByteArray old = readBytes(path);
     QCOMPARE(old.size(), 2702);
     const ContactList list = makeList(QStringList(newRecords, QStringLiteral("Replacement")));
 
@@ -553,18 +530,18 @@ void TestContactFile::fileSizeLimit()
 
     const bool ok = report.at(0) == '1';
     const QString error = QString::fromUtf8(report.mid(1));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("limited.vmr")});
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("limited.vmr")});
     if (fits) {
         QVERIFY2(ok, qPrintable(error));
         bool lossy = false;
-        QCOMPARE(readAll(path), encodeContacts(list, CodePage::active(), lossy));
+        QCOMPARE(readBytes(path), encodeContacts(list, CodePage::active(), lossy));
     } else {
         QVERIFY(!ok);
         const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(readBytes(path), old);
     }
 }
 
-QTEST_GUILESS_MAIN(TestContactFile)
+QTEST_GUILESS_MAIN(tst_ContactFile)
 #include "tst_contactfile.moc"

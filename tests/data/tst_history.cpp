@@ -3,7 +3,7 @@
 
 #include "history.h"
 #include "recordlist.h"
-#include "recordlists.h"
+#include "records.h"
 
 #include <QStringList>
 #include <QTest>
@@ -100,7 +100,7 @@ std::vector<Contact> someRecords(int count)
 
 } // namespace
 
-class TestHistory : public QObject
+class tst_History : public QObject
 {
     Q_OBJECT
 
@@ -119,7 +119,7 @@ private slots:
 enum class Op { Add, Delete, Rename, Address, Awkward, Batch };
 Q_DECLARE_METATYPE(Op)
 
-void TestHistory::eachStepUndoneAndRedone_data()
+void tst_History::eachStepUndoneAndRedone_data()
 {
     QTest::addColumn<QString>("letters");
     QTest::addColumn<int>("current");
@@ -172,7 +172,7 @@ void TestHistory::eachStepUndoneAndRedone_data()
         << "M" << 0 << Op::Batch << 0 << 0 << "" << std::vector<int16_t>{0, 2, 3} << 0 << 0;
 }
 
-void TestHistory::eachStepUndoneAndRedone()
+void tst_History::eachStepUndoneAndRedone()
 {
     QFETCH(QString, letters);
     QFETCH(int, current);
@@ -230,7 +230,7 @@ void TestHistory::eachStepUndoneAndRedone()
 
 // Hundreds of steps of every kind on one list, each state kept: Undo walks back through every
 // one of them to the list as it started, Redo forward again to the last.
-void TestHistory::longRunBackToTheStartAndForward()
+void tst_History::longRunBackToTheStartAndForward()
 {
     QStringList names;
     for (int i = 0; i < 40; ++i)
@@ -291,7 +291,7 @@ void TestHistory::longRunBackToTheStartAndForward()
     QCOMPARE(e.history.redo(e.list), -1);
 }
 
-void TestHistory::changeAfterUndoDropsRedo()
+void tst_History::changeAfterUndoDropsRedo()
 {
     Editor e{listOfLetters(QStringLiteral("ABC")), {}, 0};
     e.remove(0);
@@ -307,7 +307,7 @@ void TestHistory::changeAfterUndoDropsRedo()
     QCOMPARE(describe(e.list), describe(listOfLetters(QStringLiteral("ABC"))));
 }
 
-void TestHistory::nothingToUndoOrRedo()
+void tst_History::nothingToUndoOrRedo()
 {
     ContactList list = listOfLetters(QStringLiteral("AB"));
     UndoHistory history;
@@ -324,7 +324,7 @@ void TestHistory::nothingToUndoOrRedo()
 
 // Storing a field's own text again, unmoved, is no change; a record that moved is one even when
 // its texts stayed (a list loaded out of name order).
-void TestHistory::unchangedEditIsNoStep()
+void tst_History::unchangedEditIsNoStep()
 {
     Editor e{listOfLetters(QStringLiteral("ZA")), {}, 0};
     e.change(0, e.list[0], 0);
@@ -338,7 +338,7 @@ void TestHistory::unchangedEditIsNoStep()
 
 // Steps that name places outside the list (it was replaced while the history was kept) are not
 // played: the list stays as it is and the history is emptied.
-void TestHistory::stepThatNoLongerFitsEmptiesHistory()
+void tst_History::stepThatNoLongerFitsEmptiesHistory()
 {
     ContactList list = listOfLetters(QStringLiteral("ABCDE"));
     UndoHistory history;
@@ -373,7 +373,7 @@ void TestHistory::stepThatNoLongerFitsEmptiesHistory()
     QVERIFY(empty.empty());
 }
 
-void TestHistory::batchPlacesMustBeAscendingWithinTheList_data()
+void tst_History::batchPlacesMustBeAscendingWithinTheList_data()
 {
     QTest::addColumn<std::vector<int16_t>>("places");
     QTest::addColumn<bool>("recorded");
@@ -386,7 +386,7 @@ void TestHistory::batchPlacesMustBeAscendingWithinTheList_data()
     QTest::newRow("below zero") << std::vector<int16_t>{-1, 2} << false;
 }
 
-void TestHistory::batchPlacesMustBeAscendingWithinTheList()
+void tst_History::batchPlacesMustBeAscendingWithinTheList()
 {
     QFETCH(std::vector<int16_t>, places);
     QFETCH(bool, recorded);
@@ -398,5 +398,5 @@ void TestHistory::batchPlacesMustBeAscendingWithinTheList()
     QCOMPARE(history.undoSteps(), std::size_t(recorded ? 2 : places.empty() ? 1 : 0));
 }
 
-QTEST_MAIN(TestHistory)
+QTEST_MAIN(tst_History)
 #include "tst_history.moc"

@@ -1,5 +1,5 @@
 #include "recordlist.h"
-#include "recordlists.h"
+#include "records.h"
 
 #include <QStringList>
 #include <QTest>
@@ -57,7 +57,7 @@ void comparePlacement(const QStringList &old, const QStringList &added)
 
 } // namespace
 
-class TestRecordList : public QObject
+class tst_RecordList : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ private slots:
     void placeAddedRecordsOnRandomNames();
 };
 
-void TestRecordList::storingPadsAndCuts()
+void tst_RecordList::storingPadsAndCuts()
 {
     Contact c;
     storeField(c.Name, QStringLiteral("Ann"));
@@ -108,7 +108,7 @@ void TestRecordList::storingPadsAndCuts()
     QCOMPARE(fieldText(c.Phone), QString(PhoneWidth, QLatin1Char(' ')));
 }
 
-void TestRecordList::setContactWritesOnlyItsRecord()
+void tst_RecordList::setContactWritesOnlyItsRecord()
 {
     ContactList list = listOfLetters(QStringLiteral("ABC"));
     const QStringList before = describe(list);
@@ -124,7 +124,7 @@ void TestRecordList::setContactWritesOnlyItsRecord()
     QCOMPARE(describe(list)[2], before[2]);
 }
 
-void TestRecordList::resetContactStoresDefaults()
+void tst_RecordList::resetContactStoresDefaults()
 {
     ContactList list = listOfLetters(QStringLiteral("AB"));
     ResetContact(list, 1);
@@ -134,7 +134,7 @@ void TestRecordList::resetContactStoresDefaults()
     QCOMPARE(describe(list)[0], describe(listOfLetters(QStringLiteral("A")))[0]);
 }
 
-void TestRecordList::upperCaseMapsLatinAndCyrillic_data()
+void tst_RecordList::upperCaseMapsLatinAndCyrillic_data()
 {
     QTest::addColumn<QChar>("unit");
     QTest::addColumn<QChar>("upper");
@@ -151,14 +151,14 @@ void TestRecordList::upperCaseMapsLatinAndCyrillic_data()
     QTest::newRow("space stays") << QChar(u' ') << QChar(u' ');
 }
 
-void TestRecordList::upperCaseMapsLatinAndCyrillic()
+void tst_RecordList::upperCaseMapsLatinAndCyrillic()
 {
     QFETCH(QChar, unit);
     QFETCH(QChar, upper);
     QCOMPARE(QChar(upperUnit(unit.unicode())), upper);
 }
 
-void TestRecordList::insertPosition_data()
+void tst_RecordList::insertPosition_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("newName");
@@ -218,7 +218,7 @@ void TestRecordList::insertPosition_data()
     QTest::newRow("49 chars of it") << fullList << full.left(49) << 0;
 }
 
-void TestRecordList::insertPosition()
+void tst_RecordList::insertPosition()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, newName);
@@ -227,7 +227,7 @@ void TestRecordList::insertPosition()
     QCOMPARE(int(InsertPosition(list, newName)), expected);
 }
 
-void TestRecordList::moveContact_data()
+void tst_RecordList::moveContact_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("from");
@@ -264,7 +264,7 @@ void TestRecordList::moveContact_data()
                                << QStringLiteral("AEBCDF");
 }
 
-void TestRecordList::moveContact()
+void tst_RecordList::moveContact()
 {
     QFETCH(QString, before);
     QFETCH(int, from);
@@ -276,7 +276,7 @@ void TestRecordList::moveContact()
     QCOMPARE(describe(list), describe(listOfLetters(after)));
 }
 
-void TestRecordList::gaps_data()
+void tst_RecordList::gaps_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("open");
@@ -306,7 +306,7 @@ void TestRecordList::gaps_data()
     QTest::newRow("close, one record") << QStringLiteral("A") << false << 0 << QStringLiteral("A");
 }
 
-void TestRecordList::gaps()
+void tst_RecordList::gaps()
 {
     QFETCH(QString, before);
     QFETCH(bool, open);
@@ -320,7 +320,7 @@ void TestRecordList::gaps()
     QCOMPARE(describe(list), describe(listOfLetters(after)));
 }
 
-void TestRecordList::openGapAfterGrowing()
+void tst_RecordList::openGapAfterGrowing()
 {
     // The way adding uses it: grow by a fresh record (all U+0000), open the gap, reset the place.
     ContactList list = listOfLetters(QStringLiteral("A"));
@@ -338,7 +338,7 @@ void TestRecordList::openGapAfterGrowing()
     QCOMPARE(fieldText(list[1].Name), padded(QStringLiteral("A"), NameWidth));
 }
 
-void TestRecordList::findName_data()
+void tst_RecordList::findName_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("searchText");
@@ -378,7 +378,7 @@ void TestRecordList::findName_data()
         << QStringList{full} << full + QStringLiteral(" ") << 0 << -1;
 }
 
-void TestRecordList::findName()
+void tst_RecordList::findName()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, searchText);
@@ -388,7 +388,7 @@ void TestRecordList::findName()
     QCOMPARE(int(FindName(list, searchText, static_cast<int16_t>(start))), expected);
 }
 
-void TestRecordList::wrongIndicesTouchNothing_data()
+void tst_RecordList::wrongIndicesTouchNothing_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("a");
@@ -407,7 +407,7 @@ void TestRecordList::wrongIndicesTouchNothing_data()
     QTest::newRow("FindName below") << QStringLiteral("FindName") << -1 << 0;
 }
 
-void TestRecordList::wrongIndicesTouchNothing()
+void tst_RecordList::wrongIndicesTouchNothing()
 {
 #ifndef NDEBUG
     QSKIP("An index outside the list stops a debug build at its assertion");
@@ -441,7 +441,7 @@ void TestRecordList::wrongIndicesTouchNothing()
 #endif
 }
 
-void TestRecordList::placeAddedRecordsAsAddDoes_data()
+void tst_RecordList::placeAddedRecordsAsAddDoes_data()
 {
     QTest::addColumn<QStringList>("old");
     QTest::addColumn<QStringList>("added");
@@ -500,14 +500,14 @@ void TestRecordList::placeAddedRecordsAsAddDoes_data()
         << QStringList() << descending;
 }
 
-void TestRecordList::placeAddedRecordsAsAddDoes()
+void tst_RecordList::placeAddedRecordsAsAddDoes()
 {
     QFETCH(QStringList, old);
     QFETCH(QStringList, added);
     comparePlacement(old, added);
 }
 
-void TestRecordList::placeAddedRecordsOnRandomNames()
+void tst_RecordList::placeAddedRecordsOnRandomNames()
 {
     // Few letters in both cases, a control character and names that fill the field: many
     // equal names, and old lists both in name order (as the program keeps them) and not.
@@ -541,5 +541,5 @@ void TestRecordList::placeAddedRecordsOnRandomNames()
     }
 }
 
-QTEST_GUILESS_MAIN(TestRecordList)
+QTEST_GUILESS_MAIN(tst_RecordList)
 #include "tst_recordlist.moc"

@@ -13,20 +13,12 @@ for _ in 1 2 3; do
     click_main $BARE
     xdotool mousemove_relative 50 40 sleep 0.2
 done
-# A drag as a hand makes it: a first nudge, then steps. The window follows the pointer, give or
-# take the nudge that starts the drag.
-xdotool mousemove --window "$MAIN" "$bx" "$by" mousedown 1 sleep 0.2 \
-    mousemove_relative 1 1 sleep 0.3 \
-    mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.1 \
-    mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.2 mouseup 1
-dragged() {
-    read -r x1 y1 _ _ <<<"$(geometry "$MAIN")"
-    case "$((x1 - x0)),$((y1 - y0))" in
-        80,60 | 81,61) return 0 ;;
-        *) return 1 ;;
-    esac
-}
-poll dragged || fail "clicked, then dragged by 81,61 from $x0,$y0, the window is at $x1,$y1"
+read -r x y _ _ <<<"$(geometry "$MAIN")"
+[ "$x,$y" = "$x0,$y0" ] || fail "clicked at $x0,$y0, the window moved to $x,$y with no button held"
+# A drag as a hand makes it: the window follows the pointer, give or take the nudge that starts
+# the drag.
+drag_window "$MAIN" "$bx" "$by"
+read -r x1 y1 _ _ <<<"$(geometry "$MAIN")"
 shot dragged
 
 click_main $MINIMISE

@@ -4,17 +4,6 @@
 # keys and the arrows step through the list; F2 saves it all and X ends without a question.
 source "$(dirname "$0")/lib.sh"
 
-# Opens the Find dialog with F3 or, given "label", with the Find label.
-find_dialog() {
-    if [ "${1:-}" = label ]; then
-        click_main $FIND
-    else
-        keys F3
-    fi
-    FINDER=$(expect_window Form4 "from ${1:-F3}")
-    wait_active "$FINDER" "the Find dialog"
-}
-
 path="$E2E_WORK/edit.vmr"
 people_file_bytes >"$E2E_WORK/people.vmr"
 cp "$E2E_WORK/people.vmr" "$path"
@@ -38,18 +27,18 @@ keys Delete
 shot deleted
 
 # Cancel and Esc leave the current record as it is.
-find_dialog label
+open_find_dialog label
 type_text moreau
 xdotool mousemove --window "$FINDER" 214 76 click 1
 wait_gone Form4 "after Cancel"
 wait_active "$MAIN" "the main window after Cancel"
-find_dialog
+open_find_dialog
 keys Escape
 wait_gone Form4 "after Esc"
 wait_active "$MAIN" "the main window after Esc"
 
 # Searched from the current record (Young Tom), case aside.
-find_dialog
+open_find_dialog
 type_text zimm
 shot find-typed
 keys Return
@@ -63,14 +52,14 @@ click_main $NEXT
 edit_field t "01632 960 001"
 
 # De Vries lies before the current record: not found, until the search starts at the first.
-find_dialog
+open_find_dialog
 type_text vries
 keys Return
 expect_window Find "after searching for a name before the current record" >/dev/null
 shot not-found
 answer_box Find Return
 wait_active "$MAIN" "the main window after \"String not found\""
-find_dialog
+open_find_dialog
 xdotool mousemove --window "$FINDER" 22 76 click 1
 keys Return
 wait_gone Form4 "after searching from the first record"

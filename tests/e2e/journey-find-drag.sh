@@ -8,34 +8,6 @@ path="$E2E_WORK/find.vmr"
 people_file_bytes >"$path"
 start_main "$path"
 
-# Checks that window $1 now stands 80,60 or 81,61 (the nudge that starts a drag may be lost)
-# from where it stood ($2,$3).
-moved_from() {
-    local x y _w _h
-    read -r x y _w _h <<<"$(geometry "$1")"
-    case "$((x - $2)),$((y - $3))" in
-        80,60 | 81,61) return 0 ;;
-        *) return 1 ;;
-    esac
-}
-# Drags window $1 from ($2,$3) inside it with button $4, as a hand does: a first nudge, then
-# steps, 81,61 in all; the window must follow.
-drag() {
-    local x0 y0 _w _h
-    read -r x0 y0 _w _h <<<"$(geometry "$1")"
-    xdotool mousemove --window "$1" "$2" "$3" mousedown "$4" sleep 0.2 \
-        mousemove_relative 1 1 sleep 0.3 \
-        mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.1 \
-        mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.2 mouseup "$4"
-    poll moved_from "$1" "$x0" "$y0" ||
-        fail "dragged with button $4 from $x0,$y0 by 81,61, the window is at $(geometry "$1" | cut -d' ' -f1,2)"
-}
-# Opens the Find dialog with F3; its id goes into FINDER.
-open_finder() {
-    keys F3
-    FINDER=$(expect_window Form4 "from F3")
-    wait_active "$FINDER" "the Find dialog"
-}
 # Moves the pointer on with no button held: window $1 must stay where it is.
 expect_released() {
     local before
@@ -45,8 +17,8 @@ expect_released() {
         fail "after $2 the window still follows the pointer with no button held"
 }
 
-open_finder
-drag "$FINDER" 250 12 1
+open_find_dialog
+drag_window "$FINDER" 250 12 1
 # A click on each caption and a press on the bare surface, then the search is typed.
 xdotool mousemove --window "$FINDER" 30 14 click 1 sleep 0.2 \
     mousemove --window "$FINDER" 60 75 click 1 sleep 0.2 \
@@ -61,8 +33,8 @@ edit_field t "030 7654321"
 
 # The right button drags the dialog, and its release ends the drag: the pointer moves on alone,
 # and a click on "Cancel" closes the dialog.
-open_finder
-drag "$FINDER" 180 80 3
+open_find_dialog
+drag_window "$FINDER" 180 80 3
 expect_released "$FINDER" "a drag with the right button"
 shot right-dragged
 xdotool mousemove --window "$FINDER" 220 75 click 1
@@ -71,7 +43,7 @@ wait_active "$MAIN" "the main window after Cancel"
 
 # The middle button drags the main window the same way; the next right click opens the menu.
 read -r bx by <<<"$BARE"
-drag "$MAIN" "$bx" "$by" 2
+drag_window "$MAIN" "$bx" "$by" 2
 expect_released "$MAIN" "a drag of the main window with the middle button"
 shot middle-dragged
 menu_command $BARE Save

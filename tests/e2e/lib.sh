@@ -215,6 +215,42 @@ type_text() {
     xdotool type --delay 25 -- "$1"
 }
 
+# Opens the Find dialog with F3 or, given "label", with the main window's Find label; its id goes
+# into FINDER.
+open_find_dialog() {
+    if [ "${1:-}" = label ]; then
+        click_main $FIND
+    else
+        keys F3
+    fi
+    FINDER=$(expect_window Form4 "from ${1:-F3}")
+    wait_active "$FINDER" "the Find dialog"
+}
+
+# True when window $1 now stands 80,60 or 81,61 (the nudge that starts a drag may be lost) from
+# where it stood ($2,$3).
+moved_by_drag() {
+    local x y _w _h
+    read -r x y _w _h <<<"$(geometry "$1")"
+    case "$((x - $2)),$((y - $3))" in
+        80,60 | 81,61) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# Drags window $1 from ($2,$3) inside it with button ${4:-1}, as a hand does: a first nudge, then
+# steps, 81,61 in all; the window must follow.
+drag_window() {
+    local button=${4:-1} x0 y0 _w _h
+    read -r x0 y0 _w _h <<<"$(geometry "$1")"
+    xdotool mousemove --window "$1" "$2" "$3" mousedown "$button" sleep 0.2 \
+        mousemove_relative 1 1 sleep 0.3 \
+        mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.1 \
+        mousemove_relative 20 15 sleep 0.1 mousemove_relative 20 15 sleep 0.2 mouseup "$button"
+    poll moved_by_drag "$1" "$x0" "$y0" ||
+        fail "dragged with button $button from $x0,$y0 by 81,61, the window is at $(geometry "$1" | cut -d' ' -f1,2)"
+}
+
 # Opens the file menu with a right-button press at ($1,$2) in the main window and clicks item $3
 # (New, Open, Save, Save As, Exit). The menu must show its top-left corner at the pointer.
 menu_command() {

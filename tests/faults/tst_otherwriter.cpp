@@ -3,8 +3,10 @@
 // memory. A file nobody else touched, and a new name, are saved as before, without a question.
 #include "contactfile.h"
 #include "contactfileprefetch.h"
-#include "contactimage.h"
+#include "files.h"
 #include "form1.h"
+#include "keys.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 
 #include <QDir>
@@ -17,12 +19,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const Recs Ours = {{QStringLiteral("Ann"), QStringLiteral("1 Road"), QStringLiteral("111")},
                    {QStringLiteral("Bob"), QStringLiteral("2 Road"), QStringLiteral("222")}};
@@ -97,7 +93,7 @@ struct Document {
 
 } // namespace
 
-class OtherWriter : public QObject
+class tst_OtherWriter : public QObject
 {
     Q_OBJECT
 
@@ -111,7 +107,7 @@ private slots:
     void startUpRead_onItsOwnThread_isRemembered();
 };
 
-void OtherWriter::save_asksOnlyWhenTheFileChanged_data()
+void tst_OtherWriter::save_asksOnlyWhenTheFileChanged_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("command");
@@ -143,7 +139,7 @@ void OtherWriter::save_asksOnlyWhenTheFileChanged_data()
                         << "F2" << no << true;
 }
 
-void OtherWriter::save_asksOnlyWhenTheFileChanged()
+void tst_OtherWriter::save_asksOnlyWhenTheFileChanged()
 {
     QFETCH(QString, change);
     QFETCH(QString, command);
@@ -183,7 +179,7 @@ void OtherWriter::save_asksOnlyWhenTheFileChanged()
         doc.script.paths.push_back(doc.path);
         doc.form->documents().SaveAsCommand();
     } else if (command == QLatin1String("F2")) {
-        doc.form->Form_KeyDown(113, 0);
+        doc.form->Form_KeyDown(Vk::F2, 0);
     } else {
         doc.form->documents().SaveCommand();
     }
@@ -193,14 +189,14 @@ void OtherWriter::save_asksOnlyWhenTheFileChanged()
     QCOMPARE(doc.state.Modified, !written);
     bool lossy = false;
     const QByteArray ours = encodeContacts(doc.state.Contacts, CodePage::active(), lossy);
-    QCOMPARE(readAll(doc.path), written ? ours : theirs);
+    QCOMPARE(readBytes(doc.path), written ? ours : theirs);
     QCOMPARE(QDir(doc.dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              qsizetype(written || !theirs.isEmpty() ? 1 : 0));
 }
 
 // The save-changes prompt of X: Yes meets the other program's changes; No there is a failed save,
 // so the program does not end; Yes there writes and ends it.
-void OtherWriter::savePrompt_noToOverwriting_keepsTheProgram()
+void tst_OtherWriter::savePrompt_noToOverwriting_keepsTheProgram()
 {
     Document doc;
     QVERIFY(writeBytes(doc.path, image(TheirsLonger)));
@@ -210,19 +206,19 @@ void OtherWriter::savePrompt_noToOverwriting_keepsTheProgram()
     QVERIFY(!doc.ended);
     QVERIFY(doc.state.Modified);
     QVERIFY(!doc.state.Aborted);
-    QCOMPARE(readAll(doc.path), image(TheirsLonger));
+    QCOMPARE(readBytes(doc.path), image(TheirsLonger));
 
     doc.script.requests.clear();
     doc.script.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
     doc.form->Label6_Click();
     QCOMPARE(doc.questionsAsked(), 1);
     QVERIFY(doc.ended);
-    QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 3 * 270));
+    QCOMPARE(readBytes(doc.path).size(), qsizetype(2 + 3 * 270));
 }
 
 // Save As to another name (the file dialog has asked about replacing it) and the first save of
 // an unnamed list write without a question, whatever happened to the document's own file.
-void OtherWriter::newName_asksNothing()
+void tst_OtherWriter::newName_asksNothing()
 {
     Document doc;
     QVERIFY(writeBytes(doc.path, image(TheirsLonger)));
@@ -231,20 +227,20 @@ void OtherWriter::newName_asksNothing()
     doc.script.paths.push_back(elsewhere);
     doc.form->documents().SaveAsCommand();
     QCOMPARE(doc.script.messages().size(), std::size_t(0));
-    QCOMPARE(readAll(elsewhere).size(), qsizetype(2 + 3 * 270));
-    QCOMPARE(readAll(doc.path), image(TheirsLonger));
+    QCOMPARE(readBytes(elsewhere).size(), qsizetype(2 + 3 * 270));
+    QCOMPARE(readBytes(doc.path), image(TheirsLonger));
 
     doc.form->documents().NewCommand();
     doc.form->Label1_Click();
     doc.script.paths.push_back(doc.path);
     doc.form->documents().SaveCommand();
     QCOMPARE(doc.script.messages().size(), std::size_t(0));
-    QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 2 * 270));
+    QCOMPARE(readBytes(doc.path).size(), qsizetype(2 + 2 * 270));
 }
 
 // What the save wrote is what it remembers: the next save, of a file nobody touched since, asks
 // nothing; one more change by another program is asked about again.
-void OtherWriter::afterOwnSave_asksNothing()
+void tst_OtherWriter::afterOwnSave_asksNothing()
 {
     Document doc;
     doc.script.answers.push_back(MsgAnswer::Yes);
@@ -267,7 +263,7 @@ void OtherWriter::afterOwnSave_asksNothing()
 
 // Open of a name where no file is: saved while still no file is there, it asks nothing; a file
 // that appears there before the save is someone else's.
-void OtherWriter::openedNewName_thenCreatedElsewhere_asks()
+void tst_OtherWriter::openedNewName_thenCreatedElsewhere_asks()
 {
     Document doc;
     doc.script.answers.push_back(MsgAnswer::No); // the save-changes prompt
@@ -278,7 +274,7 @@ void OtherWriter::openedNewName_thenCreatedElsewhere_asks()
     doc.script.requests.clear();
     doc.form->documents().SaveCommand();
     QCOMPARE(doc.script.messages().size(), std::size_t(0));
-    QCOMPARE(readAll(fresh).size(), qsizetype(2 + 3 * 270));
+    QCOMPARE(readBytes(fresh).size(), qsizetype(2 + 3 * 270));
 
     const QString appeared = doc.dir.filePath(QStringLiteral("appeared.vmr"));
     doc.script.paths.push_back(appeared);
@@ -290,11 +286,11 @@ void OtherWriter::openedNewName_thenCreatedElsewhere_asks()
     doc.script.answers.push_back(MsgAnswer::No);
     doc.form->documents().SaveCommand();
     QCOMPARE(doc.questionsAsked(), 1);
-    QCOMPARE(readAll(appeared), image(Theirs));
+    QCOMPARE(readBytes(appeared), image(Theirs));
 }
 
 // The start-up's read on a thread of its own carries what the file was, as any Open does.
-void OtherWriter::startUpRead_onItsOwnThread_isRemembered()
+void tst_OtherWriter::startUpRead_onItsOwnThread_isRemembered()
 {
     Document doc(true);
     QCOMPARE(doc.state.Contacts.size(), std::size_t(3));
@@ -308,5 +304,5 @@ void OtherWriter::startUpRead_onItsOwnThread_isRemembered()
     QCOMPARE(doc.questionsAsked(), 1);
 }
 
-QTEST_MAIN(OtherWriter)
+QTEST_MAIN(tst_OtherWriter)
 #include "tst_otherwriter.moc"

@@ -1,5 +1,6 @@
 // The safe save as the system sees it: which file and which folder are synced, whose the new file
 // is, which names it can replace, and what is left when a step fails.
+#include "files.h"
 #include "safesave.h"
 #include "withoutdacoverride.h"
 
@@ -17,24 +18,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 struct stat statOf(const QString &path, bool followLinks = true)
 {
@@ -89,7 +72,7 @@ const QByteArray New("the new contents, longer than the old");
 
 } // namespace
 
-class SafeSave : public QObject
+class tst_SafeSave : public QObject
 {
     Q_OBJECT
 
@@ -107,7 +90,7 @@ private slots:
     void pieces_makeTheFile();
 };
 
-void SafeSave::linkedFile_syncsTheFolderItLivesIn_data()
+void tst_SafeSave::linkedFile_syncsTheFolderItLivesIn_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("link in another folder") << QStringLiteral("link");
@@ -118,7 +101,7 @@ void SafeSave::linkedFile_syncsTheFolderItLivesIn_data()
 
 // The file is reached through a link in `links`; it lives in `real`. The save must replace the
 // file in `real`, keep the link, and sync the file and then `real`, never `links` alone.
-void SafeSave::linkedFile_syncsTheFolderItLivesIn()
+void tst_SafeSave::linkedFile_syncsTheFolderItLivesIn()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -128,7 +111,7 @@ void SafeSave::linkedFile_syncsTheFolderItLivesIn()
     const QString file = real + QStringLiteral("/list.vmr");
     QString path = links + QStringLiteral("/list.vmr");
     if (kind != QLatin1String("dangling"))
-        QVERIFY(writeAll(file, Old));
+        QVERIFY(writeBytes(file, Old));
     if (kind == QLatin1String("plain")) {
         path = file;
     } else if (kind == QLatin1String("chain")) {
@@ -137,7 +120,7 @@ void SafeSave::linkedFile_syncsTheFolderItLivesIn()
     } else {
         QVERIFY(QFile::link(QStringLiteral("../real/list.vmr"), path));
     }
-    const QStringList linksBefore = entries(links);
+    const QStringList linksBefore = folderEntries(links);
 
     std::vector<Synced> synced;
     SafeSaveHooks hooks;
@@ -151,9 +134,9 @@ void SafeSave::linkedFile_syncsTheFolderItLivesIn()
     const SafeSaveResult saved = saveFileSafely(path, New, hooks);
     QVERIFY2(saved.ok, qPrintable(saved.error));
 
-    QCOMPARE(readAll(file), New);
-    QCOMPARE(entries(real), QStringList{QStringLiteral("list.vmr")});
-    QCOMPARE(entries(links), linksBefore);
+    QCOMPARE(readBytes(file), New);
+    QCOMPARE(folderEntries(real), QStringList{QStringLiteral("list.vmr")});
+    QCOMPARE(folderEntries(links), linksBefore);
     if (kind != QLatin1String("plain"))
         QVERIFY2(QFileInfo(path).isSymbolicLink(), "the link was replaced by a file");
     const struct stat fileNow = statOf(file);
@@ -168,7 +151,7 @@ void SafeSave::linkedFile_syncsTheFolderItLivesIn()
     QCOMPARE(saved.written.size, static_cast<int64_t>(New.size()));
 }
 
-void SafeSave::ownerGroupAndModeKept_data()
+void tst_SafeSave::ownerGroupAndModeKept_data()
 {
     QTest::addColumn<bool>("otherOwner");
     QTest::addColumn<bool>("otherGroup");
@@ -179,7 +162,7 @@ void SafeSave::ownerGroupAndModeKept_data()
     QTest::newRow("private") << false << false << 0600;
 }
 
-void SafeSave::ownerGroupAndModeKept()
+void tst_SafeSave::ownerGroupAndModeKept()
 {
     QFETCH(bool, otherOwner);
     QFETCH(bool, otherGroup);
@@ -193,21 +176,21 @@ void SafeSave::ownerGroupAndModeKept()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.vmr"));
-    QVERIFY(writeAll(path, Old));
+    QVERIFY(writeBytes(path, Old));
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(::chown(name.constData(), owner, group), 0);
     QCOMPARE(::chmod(name.constData(), static_cast<mode_t>(mode)), 0);
 
     const SafeSaveResult saved = saveFileSafely(path, New);
     QVERIFY2(saved.ok, qPrintable(saved.error));
-    QCOMPARE(readAll(path), New);
+    QCOMPARE(readBytes(path), New);
     const struct stat now = statOf(path);
     QCOMPARE(now.st_uid, owner);
     QCOMPARE(now.st_gid, group);
     QCOMPARE(static_cast<int>(now.st_mode & 07777), mode);
 }
 
-void SafeSave::longNames_data()
+void tst_SafeSave::longNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pathLength");
@@ -219,7 +202,7 @@ void SafeSave::longNames_data()
     QTest::newRow("path of PATH_MAX - 1 bytes") << QString() << PATH_MAX - 1;
 }
 
-void SafeSave::longNames()
+void tst_SafeSave::longNames()
 {
     QFETCH(QString, name);
     QFETCH(int, pathLength);
@@ -227,16 +210,16 @@ void SafeSave::longNames()
     const QString path =
         pathLength ? pathOfLength(dir.path(), pathLength) : dir.path() + QLatin1Char('/') + name;
     QVERIFY(!path.isEmpty());
-    QVERIFY(writeAll(path, Old));
+    QVERIFY(writeBytes(path, Old));
     const QString folder = QFileInfo(path).absolutePath();
 
     const SafeSaveResult saved = saveFileSafely(path, New);
     QVERIFY2(saved.ok, qPrintable(saved.error));
-    QCOMPARE(readAll(path), New);
-    QCOMPARE(entries(folder), QStringList{QFileInfo(path).fileName()});
+    QCOMPARE(readBytes(path), New);
+    QCOMPARE(folderEntries(folder), QStringList{QFileInfo(path).fileName()});
 }
 
-void SafeSave::failedStep_leavesOldFile_data()
+void tst_SafeSave::failedStep_leavesOldFile_data()
 {
     QTest::addColumn<int>("failingSync"); // which sync call fails (1 the file, 2 its folder)
     QTest::addColumn<bool>("abandon");    // the producer gives up after its first piece
@@ -247,14 +230,14 @@ void SafeSave::failedStep_leavesOldFile_data()
     QTest::newRow("the folder cannot be synced") << 2 << false << true;
 }
 
-void SafeSave::failedStep_leavesOldFile()
+void tst_SafeSave::failedStep_leavesOldFile()
 {
     QFETCH(int, failingSync);
     QFETCH(bool, abandon);
     QFETCH(bool, saves);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.vmr"));
-    QVERIFY(writeAll(path, Old));
+    QVERIFY(writeBytes(path, Old));
 
     int calls = 0;
     SafeSaveHooks hooks;
@@ -273,15 +256,15 @@ void SafeSave::failedStep_leavesOldFile()
         hooks);
 
     QCOMPARE(saved.ok, saves);
-    QCOMPARE(readAll(path), saves ? New : Old);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("list.vmr")});
+    QCOMPARE(readBytes(path), saves ? New : Old);
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("list.vmr")});
     if (failingSync == 1)
         QCOMPARE(saved.error, qt_error_string(EIO));
     if (abandon)
         QVERIFY(saved.error.isEmpty());
 }
 
-void SafeSave::refusedTargets_data()
+void tst_SafeSave::refusedTargets_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("read-only file") << QStringLiteral("read-only");
@@ -289,7 +272,7 @@ void SafeSave::refusedTargets_data()
     QTest::newRow("name ending in a slash") << QStringLiteral("slash");
 }
 
-void SafeSave::refusedTargets()
+void tst_SafeSave::refusedTargets()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -297,7 +280,7 @@ void SafeSave::refusedTargets()
     std::unique_ptr<WithoutDacOverride> dropped;
     int expected = 0;
     if (kind == QLatin1String("read-only")) {
-        QVERIFY(writeAll(path, Old));
+        QVERIFY(writeBytes(path, Old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         if (geteuid() == 0) {
             dropped = std::make_unique<WithoutDacOverride>();
@@ -313,18 +296,18 @@ void SafeSave::refusedTargets()
         path = dir.path() + QLatin1Char('/');
         expected = EISDIR;
     }
-    const QStringList before = entries(dir.path());
+    const QStringList before = folderEntries(dir.path());
 
     const SafeSaveResult saved = saveFileSafely(path, New);
     dropped.reset();
     QVERIFY(!saved.ok);
     QCOMPARE(saved.error, qt_error_string(expected));
-    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(folderEntries(dir.path()), before);
     if (kind == QLatin1String("read-only"))
-        QCOMPARE(readAll(path), Old);
+        QCOMPARE(readBytes(path), Old);
 }
 
-void SafeSave::pieces_makeTheFile()
+void tst_SafeSave::pieces_makeTheFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.vmr"));
@@ -339,12 +322,12 @@ void SafeSave::pieces_makeTheFile()
         return true;
     });
     QVERIFY2(saved.ok, qPrintable(saved.error));
-    QCOMPARE(readAll(path), expected);
+    QCOMPARE(readBytes(path), expected);
     // A new file gets what any new file of the user's would.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     QCOMPARE(statOf(path).st_mode & 07777, 0666 & ~mask);
 }
 
-QTEST_GUILESS_MAIN(SafeSave)
+QTEST_GUILESS_MAIN(tst_SafeSave)
 #include "tst_safesave.moc"

@@ -1,7 +1,9 @@
 // A save killed at any moment leaves exactly the old file or exactly the new one, and nothing
 // else in the folder.
 #include "contactfile.h"
+#include "files.h"
 #include "recordlist.h"
+#include "records.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,30 +18,15 @@
 namespace
 {
 
-ContactList makeList(int count, const QString &prefix)
-{
-    ContactList list(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        SetContact(list, prefix + QString::number(i), QStringLiteral("Street %1\r\nTown").arg(i),
-                   QString::number(1000 + i), static_cast<int16_t>(i));
-    return list;
-}
-
 QByteArray image(const ContactList &list)
 {
     bool lossy = false;
     return encodeContacts(list, CodePage::active(), lossy);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
-class SaveCrash : public QObject
+class tst_SaveCrash : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +35,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.vmr"));
-        const ContactList oldList = makeList(3, QStringLiteral("Old "));
+        const ContactList oldList = makeList(numberedNames(QStringLiteral("Old "), 3));
         QVERIFY(writeContactFile(path, oldList).ok);
 
         const pid_t child = fork();
@@ -56,8 +43,8 @@ private slots:
         if (child == 0) {
             SafeSaveHooks stopBeforeCommit;
             stopBeforeCommit.beforeCommit = [] { raise(SIGSTOP); };
-            writeContactFile(path, makeList(2000, QStringLiteral("New ")), CodePage::active(),
-                             stopBeforeCommit);
+            writeContactFile(path, makeList(numberedNames(QStringLiteral("New "), 2000)),
+                             CodePage::active(), stopBeforeCommit);
             _exit(0);
         }
         int status = 0;
@@ -67,7 +54,7 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status));
 
-        QCOMPARE(readAll(path), image(oldList));
+        QCOMPARE(readBytes(path), image(oldList));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("list.vmr")});
     }
@@ -76,8 +63,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.vmr"));
-        const ContactList oldList = makeList(5, QStringLiteral("Old "));
-        const ContactList newList = makeList(20000, QStringLiteral("New "));
+        const ContactList oldList = makeList(numberedNames(QStringLiteral("Old "), 5));
+        const ContactList newList = makeList(numberedNames(QStringLiteral("New "), 20000));
         const QByteArray oldBytes = image(oldList);
         const QByteArray newBytes = image(newList);
         std::mt19937 random(12345);
@@ -97,7 +84,7 @@ private slots:
             int status = 0;
             QCOMPARE(waitpid(child, &status, 0), child);
 
-            const QByteArray now = readAll(path);
+            const QByteArray now = readBytes(path);
             QVERIFY2(now == oldBytes || now == newBytes, "the file is neither the old nor the new");
             (now == oldBytes ? sawOld : sawNew)++;
             QCOMPARE(
@@ -108,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SaveCrash)
+QTEST_GUILESS_MAIN(tst_SaveCrash)
 #include "tst_savecrash.moc"

@@ -1,6 +1,7 @@
 // Saves that fail on the way to the disk, through the program's own Save command: each ends with
 // the message shown, the old file as it was, no stray file, and the document still modified.
 #include "contactfile.h"
+#include "files.h"
 #include "form1.h"
 #include "recordlist.h"
 #include "scriptedinteraction.h"
@@ -20,21 +21,9 @@
 namespace
 {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
-}
-
 } // namespace
 
-class SaveFaults : public QObject
+class tst_SaveFaults : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +47,7 @@ class SaveFaults : public QObject
                 SetContact(list, QStringLiteral("Person %1").arg(i), QStringLiteral("Street"),
                            QStringLiteral("555"), static_cast<int16_t>(i));
             writeContactFile(path, list);
-            oldBytes = readAll(path);
+            oldBytes = readBytes(path);
             scope = std::make_unique<ScopedInteraction>(script);
             form = std::make_unique<Form1>(state, [] {});
             form->Form_Load({QStringLiteral("velmarin"), path});
@@ -103,8 +92,8 @@ private slots:
         doc.saveAndExpectFailure();
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, SIG_DFL);
-        QCOMPARE(readAll(doc.path), doc.oldBytes);
-        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+        QCOMPARE(readBytes(doc.path), doc.oldBytes);
+        QCOMPARE(folderEntries(doc.folder), QStringList{QStringLiteral("list.vmr")});
     }
 
     void folderVanished()
@@ -122,8 +111,8 @@ private slots:
         QVERIFY(QDir().mkdir(doc.path));
         doc.saveAndExpectFailure(true);
         QVERIFY(QFileInfo(doc.path).isDir());
-        QVERIFY(entries(doc.path).isEmpty());
-        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+        QVERIFY(folderEntries(doc.path).isEmpty());
+        QCOMPARE(folderEntries(doc.folder), QStringList{QStringLiteral("list.vmr")});
     }
 
     void folderRefusesWrites()
@@ -140,8 +129,8 @@ private slots:
         doc.saveAndExpectFailure();
         dropped.reset();
         QFile::setPermissions(doc.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(readAll(doc.path), doc.oldBytes);
-        QCOMPARE(entries(doc.folder), QStringList{QStringLiteral("list.vmr")});
+        QCOMPARE(readBytes(doc.path), doc.oldBytes);
+        QCOMPARE(folderEntries(doc.folder), QStringList{QStringLiteral("list.vmr")});
     }
 
     void specialFileInPlaceOfFile_isLeftAsItIs()
@@ -172,9 +161,9 @@ private slots:
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(shown[0].title, QStringLiteral("Save"));
         QVERIFY(!doc.state.Modified);
-        QCOMPARE(readAll(doc.path).size(), qsizetype(2 + 270 * 4));
+        QCOMPARE(readBytes(doc.path).size(), qsizetype(2 + 270 * 4));
     }
 };
 
-QTEST_MAIN(SaveFaults)
+QTEST_MAIN(tst_SaveFaults)
 #include "tst_savefaults.moc"

@@ -6,6 +6,7 @@
 #include "form3.h"
 #include "form4.h"
 #include "mainwindowfixture.h"
+#include "recordlist.h"
 #include "scriptedinteraction.h"
 
 #include <QAccessible>
@@ -100,7 +101,7 @@ void tst_Accessibility::mainWindowParts()
     QFETCH(QString, name);
 
     MainWindowFixture w(
-        contactsNamed({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}), 1);
+        makeList({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")}), 1);
     Label *l = label(w.form);
     QVERIFY(accessible(l));
     QCOMPARE(int(accessible(l)->role()), role);
@@ -117,7 +118,7 @@ void tst_Accessibility::mainWindowParts()
 // words, whatever changed them.
 void tst_Accessibility::fieldsAndCounterFollowTheRecord()
 {
-    ContactList list = contactsNamed({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    ContactList list = makeList({QStringLiteral("Ann"), QStringLiteral("Bob")});
     SetContact(list, QStringLiteral("Bob"), QStringLiteral("1 High St\r\nLeeds"),
                QStringLiteral("0113 496"), 1);
     MainWindowFixture w(list, 0);
@@ -176,7 +177,7 @@ void tst_Accessibility::pressActionRunsTheClick()
     ScriptedInteraction s;
     ScopedInteraction scope(s);
     MainWindowFixture w(
-        contactsNamed({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Zed")}), 1);
+        makeList({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Zed")}), 1);
     Label *l = label(w.form);
     const QColor color = l->ForeColor();
     const QPoint place = l->pos();
@@ -204,7 +205,7 @@ void tst_Accessibility::fileMenu()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
-    MainWindowFixture w(contactsNamed({QStringLiteral("Ann"), QStringLiteral("Bob")}), 1);
+    MainWindowFixture w(makeList({QStringLiteral("Ann"), QStringLiteral("Bob")}), 1);
     w.m.Modified = true;
     QTest::keyClick(&w.form, Qt::Key_F10, Qt::ShiftModifier);
     Form3 &menu = w.form.fileMenu();
@@ -254,7 +255,7 @@ void tst_Accessibility::editorBoxTakesTheFieldsName()
     QFETCH(int, key);
     QFETCH(QString, name);
 
-    MainWindowFixture w(contactsNamed({QStringLiteral("Ann")}), 0);
+    MainWindowFixture w(makeList({QStringLiteral("Ann")}), 0);
     QTest::keyClick(&w.form, Qt::Key(key));
 
     Form2 &editor = w.form.editor();
@@ -265,7 +266,7 @@ void tst_Accessibility::editorBoxTakesTheFieldsName()
 
 void tst_Accessibility::findDialog()
 {
-    MainWindowFixture w(contactsNamed({QStringLiteral("Ann")}), 0);
+    MainWindowFixture w(makeList({QStringLiteral("Ann")}), 0);
     Form4 &find = w.form.findDialog();
 
     QCOMPARE(nameOf(&find), QStringLiteral("Find"));

@@ -2,11 +2,12 @@
 // dialogs, run on a real main window with scripted answers, and checked on the document state, the
 // records, the display and the bytes on disk.
 #include "contact.h"
-#include "contactimage.h"
 #include "documents.h"
+#include "files.h"
 #include "form1.h"
 #include "module1.h"
 #include "recordlist.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 
 #include <QDir>
@@ -20,18 +21,6 @@
 
 namespace
 {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
-}
 
 const Recs MemRecs = {
     {QStringLiteral("Mem Ann"), QStringLiteral("1 Mem Road"), QStringLiteral("111")},
@@ -82,18 +71,8 @@ struct Fixture {
         if (!writeBytes(docPath, image(DiskRecs)) || !writeBytes(otherPath, image(OtherRecs)))
             qFatal("cannot write the fixture files");
         form.Form_Load({QStringLiteral("velmarin")});
-        setRecords(MemRecs);
-        m.CurIndex = 1;
-        form.ShowContact(1);
-        form.UpdateCounter();
-    }
-
-    void setRecords(const Recs &recs)
-    {
-        m.Contacts = ContactList(static_cast<std::size_t>(recs.size()));
-        for (qsizetype i = 0; i < recs.size(); ++i)
-            SetContact(m.Contacts, recs[i].name, recs[i].address, recs[i].phone,
-                       static_cast<int16_t>(i));
+        m.Contacts = listOf(MemRecs);
+        form.ShowRecord(1);
     }
 
     QString path(Name n) const
@@ -216,7 +195,7 @@ Q_DECLARE_METATYPE(Cmd)
 Q_DECLARE_METATYPE(Name)
 Q_DECLARE_METATYPE(Content)
 
-class TstDocuments : public QObject
+class tst_Documents : public QObject
 {
     Q_OBJECT
 
@@ -235,7 +214,7 @@ private slots:
     void cancelledExitAsksAgain();
 };
 
-void TstDocuments::commandStates_data()
+void tst_Documents::commandStates_data()
 {
     QTest::addColumn<Cmd>("command");
     QTest::addColumn<bool>("modified");
@@ -320,7 +299,7 @@ void TstDocuments::commandStates_data()
     // clang-format on
 }
 
-void TstDocuments::commandStates()
+void tst_Documents::commandStates()
 {
     QFETCH(Cmd, command);
     QFETCH(bool, modified);
@@ -392,10 +371,10 @@ void TstDocuments::commandStates()
     if (freshWritten)
         files << QStringLiteral("new.vmr");
     files.sort();
-    QCOMPARE(entries(f.dir.path()), files);
+    QCOMPARE(folderEntries(f.dir.path()), files);
 }
 
-void TstDocuments::saveFailureStopsTheCommand_data()
+void tst_Documents::saveFailureStopsTheCommand_data()
 {
     QTest::addColumn<Cmd>("command");
     QTest::addColumn<QString>("where");
@@ -414,7 +393,7 @@ void TstDocuments::saveFailureStopsTheCommand_data()
 // A save that fails is reported with the system's reason; the document stays modified and
 // named as it was, whatever was on disk stays as it was, and a command behind the prompt does not
 // go on to drop the changes.
-void TstDocuments::saveFailureStopsTheCommand()
+void tst_Documents::saveFailureStopsTheCommand()
 {
     QFETCH(Cmd, command);
     QFETCH(QString, where);
@@ -431,7 +410,7 @@ void TstDocuments::saveFailureStopsTheCommand()
         target = f.docPath;
         oldBytes = readBytes(target);
     }
-    const QStringList before = entries(f.dir.path());
+    const QStringList before = folderEntries(f.dir.path());
     f.m.FileName = target;
     f.m.Modified = true;
     const bool prompted = command == Cmd::New || command == Cmd::Open || command == Cmd::Exit;
@@ -463,16 +442,16 @@ void TstDocuments::saveFailureStopsTheCommand()
     QCOMPARE(f.m.CurIndex, 1);
     f.checkDisplay(MemRecs[1], QStringLiteral("2 / 2"));
 
-    QCOMPARE(entries(f.dir.path()), before);
+    QCOMPARE(folderEntries(f.dir.path()), before);
     if (!oldBytes.isEmpty())
         QCOMPARE(readBytes(target), oldBytes);
     else if (QFileInfo(target).isDir())
-        QVERIFY(entries(target).isEmpty());
+        QVERIFY(folderEntries(target).isEmpty());
     else
         QVERIFY(!QFileInfo::exists(target));
 }
 
-void TstDocuments::lossySaveWritesAndWarns_data()
+void tst_Documents::lossySaveWritesAndWarns_data()
 {
     QTest::addColumn<Cmd>("command");
     QTest::newRow("save") << Cmd::Save;
@@ -481,14 +460,14 @@ void TstDocuments::lossySaveWritesAndWarns_data()
 
 // A character that the code page lacks is stored as '?': the file is still written whole, the
 // user is told, and the save counts as done.
-void TstDocuments::lossySaveWritesAndWarns()
+void tst_Documents::lossySaveWritesAndWarns()
 {
     QFETCH(Cmd, command);
 
     Fixture f;
     Recs recs = MemRecs;
     recs[0].name = QStringLiteral("Li \u4E2D\u6587");
-    f.setRecords(recs);
+    f.m.Contacts = listOf(recs);
     f.m.FileName = f.docPath;
     f.m.Modified = true;
     if (command == Cmd::Exit)
@@ -508,7 +487,7 @@ void TstDocuments::lossySaveWritesAndWarns()
     QCOMPARE(f.ended, command == Cmd::Exit);
 }
 
-void TstDocuments::openFileThatFailsToLoad_data()
+void tst_Documents::openFileThatFailsToLoad_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("named");
@@ -530,7 +509,7 @@ void TstDocuments::openFileThatFailsToLoad_data()
 
 // A file that cannot be read is reported; the name goes back to what it was and the records, the
 // display and the modified state stay as they were.
-void TstDocuments::openFileThatFailsToLoad()
+void tst_Documents::openFileThatFailsToLoad()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, named);
@@ -563,7 +542,7 @@ void TstDocuments::openFileThatFailsToLoad()
     QCOMPARE(readBytes(damaged), bytes);
 }
 
-void TstDocuments::failedLoadWithoutPreviousNameLeavesNoName_data()
+void tst_Documents::failedLoadWithoutPreviousNameLeavesNoName_data()
 {
     QTest::addColumn<bool>("prevSet");
     QTest::newRow("previous name never set") << false;
@@ -572,7 +551,7 @@ void TstDocuments::failedLoadWithoutPreviousNameLeavesNoName_data()
 
 // LoadFile puts the previous name back; one that was never set would be neither a path nor "no
 // name", so the document is left unnamed instead.
-void TstDocuments::failedLoadWithoutPreviousNameLeavesNoName()
+void tst_Documents::failedLoadWithoutPreviousNameLeavesNoName()
 {
     QFETCH(bool, prevSet);
 
@@ -593,7 +572,7 @@ void TstDocuments::failedLoadWithoutPreviousNameLeavesNoName()
 
 // Open of a typed name for which no file exists reads nothing and says nothing, but takes the
 // name and marks the records in memory clean; a later Save writes them there.
-void TstDocuments::openNameWithoutFile()
+void tst_Documents::openNameWithoutFile()
 {
     Fixture f;
     const QString typed = f.dir.filePath(QStringLiteral("typed.vmr"));
@@ -624,7 +603,7 @@ void TstDocuments::openNameWithoutFile()
 }
 
 // Cancel leaves nothing behind: the next Exit asks again.
-void TstDocuments::cancelledExitAsksAgain()
+void tst_Documents::cancelledExitAsksAgain()
 {
     Fixture f;
     f.m.Modified = true;
@@ -641,5 +620,5 @@ void TstDocuments::cancelledExitAsksAgain()
     checkPrompt(f.s.requests[1], QStringLiteral("Untiltiled"));
 }
 
-QTEST_MAIN(TstDocuments)
+QTEST_MAIN(tst_Documents)
 #include "tst_documents.moc"

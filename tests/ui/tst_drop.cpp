@@ -3,11 +3,11 @@
 // same question; the contacts of vCard and CSV files are added, all of them or none, as one step
 // of the history; anything else is refused with a message that says which files are taken.
 
-#include "contactimage.h"
+#include "files.h"
 #include "form1.h"
 #include "form2.h"
 #include "mainwindowfixture.h"
-#include "recordlists.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 
 #include <QDir>
@@ -318,7 +318,7 @@ void tst_Drop::dropClosesTheEditorWithoutStoringItsText()
     QVERIFY(!editor.isVisible());
     QCOMPARE(f.titles(), QStringList{title});
     QCOMPARE(f.w.m.Contacts.size(), static_cast<std::size_t>(records));
-    QCOMPARE(namesOf(f.w.m).filter(QStringLiteral("Typed")), QStringList());
+    QCOMPARE(namesOf(f.w.m.Contacts).filter(QStringLiteral("Typed")), QStringList());
     QVERIFY(f.w.shows(f.w.m.CurIndex));
 }
 

@@ -18,8 +18,7 @@ namespace
 {
 
 struct MainWindow : MainWindowFixture {
-    MainWindow(const QStringList &names, int current)
-        : MainWindowFixture(contactsNamed(names), current)
+    MainWindow(const QStringList &names, int current) : MainWindowFixture(makeList(names), current)
     {
     }
 
@@ -112,8 +111,8 @@ void tst_Editor::opensOverTheField()
     QCOMPARE(font.pointSizeF(), label.FontSize());
     QCOMPARE(font.bold(), bold);
 
-    QCOMPARE(editor.Left(), label.Left() + w.form.Left());
-    QCOMPARE(editor.Top(), label.Top() + w.form.Top());
+    QCOMPARE(editor.leftTwips(), label.leftTwips() + w.form.leftTwips());
+    QCOMPARE(editor.topTwips(), label.topTwips() + w.form.topTwips());
     // The text box lies exactly over the label.
     QCOMPARE(w.box()->mapToGlobal(QPoint(0, 0)), label.mapToGlobal(QPoint(0, 0)));
 }
@@ -199,7 +198,7 @@ void tst_Editor::renameMovesTheRecord()
     QTest::keyClick(w.box(), Qt::Key_Return);
 
     QVERIFY(!w.form.editor().isVisible());
-    QCOMPARE(namesOf(w.m), expected);
+    QCOMPARE(namesOf(w.m.Contacts), expected);
     QCOMPARE(w.m.CurIndex, index);
     // The record moved whole: address and telephone came along with the name.
     const Contact &moved = w.m.Contacts[static_cast<std::size_t>(index)];
@@ -275,7 +274,7 @@ void tst_Editor::telephoneLeavesTheOrder()
     QTest::keyClick(w.box(), Qt::Key_Return);
 
     QVERIFY(!w.form.editor().isVisible());
-    QCOMPARE(namesOf(w.m), abc);
+    QCOMPARE(namesOf(w.m.Contacts), abc);
     QCOMPARE(w.m.CurIndex, 1);
     const Contact &c = w.m.Contacts[1];
     QCOMPARE(fieldText(c.Phone), padded<PhoneWidth>(stored));
@@ -301,12 +300,12 @@ void tst_Editor::addressFirstEnterIsALineBreak()
     const QString expected = padded<AddressWidth>(QStringLiteral("Main St\r\nTown"));
     QCOMPARE(fieldText(w.m.Contacts[1].Address), expected);
     QCOMPARE(w.form.fField[1]->Caption(), expected);
-    QCOMPARE(namesOf(w.m), abc);
+    QCOMPARE(namesOf(w.m.Contacts), abc);
     QCOMPARE(w.m.CurIndex, 1);
     QCOMPARE(fieldText(w.m.Contacts[1].Phone), fieldText(before.Phone));
     // The address label shows two lines, kept within its limit.
-    QVERIFY(w.form.fField[1]->Height() <= 435);
-    QVERIFY(w.form.fField[1]->Height() > w.form.fField[0]->Height());
+    QVERIFY(w.form.fField[1]->heightTwips() <= 435);
+    QVERIFY(w.form.fField[1]->heightTwips() > w.form.fField[0]->heightTwips());
 
     // Each opening starts over: the next address edit again takes its first Enter as a break.
     doubleClick(w.form.fField[1]);
@@ -359,7 +358,7 @@ void tst_Editor::escapeDropsTheEdit()
     QTest::keyClick(w.box(), Qt::Key_Escape);
 
     QVERIFY(!w.form.editor().isVisible());
-    QCOMPARE(namesOf(w.m), abc);
+    QCOMPARE(namesOf(w.m.Contacts), abc);
     QCOMPARE(w.m.CurIndex, 1);
     QCOMPARE(w.form.fField[0]->Caption(), shown);
     QCOMPARE(w.form.cCount->Caption(), QStringLiteral("2 / 3"));
@@ -379,8 +378,8 @@ void tst_Editor::activatingTheMainWindowDropsTheEdit()
     w.form.activateWindow();
     QTRY_VERIFY(!editor.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QCOMPARE(fieldText(w.m.Contacts[0].Phone), padded<PhoneWidth>(QStringLiteral("Tel 0")));
-    QCOMPARE(w.form.telField->Caption(), padded<PhoneWidth>(QStringLiteral("Tel 0")));
+    QCOMPARE(fieldText(w.m.Contacts[0].Phone), padded<PhoneWidth>(QStringLiteral("Tel Ann")));
+    QCOMPARE(w.form.telField->Caption(), padded<PhoneWidth>(QStringLiteral("Tel Ann")));
     QVERIFY(w.m.Modified);
 }
 
@@ -396,11 +395,11 @@ void tst_Editor::doubleClickOnAnotherFieldReopens()
 
     QVERIFY(w.form.editor().isVisible());
     QCOMPARE(w.m.EditField, 3);
-    QCOMPARE(w.form.editor().Text1->Text(), QStringLiteral("Tel 0"));
+    QCOMPARE(w.form.editor().Text1->Text(), QStringLiteral("Tel Ann"));
     QCOMPARE(w.form.editor().size(), QSize(toPixels(2700), toPixels(255)));
     QTest::keyClicks(w.box(), QStringLiteral("123"));
     QTest::keyClick(w.box(), Qt::Key_Return);
-    QCOMPARE(namesOf(w.m), abc);
+    QCOMPARE(namesOf(w.m.Contacts), abc);
     QCOMPARE(fieldText(w.m.Contacts[0].Phone), padded<PhoneWidth>(QStringLiteral("123")));
 }
 
@@ -410,8 +409,8 @@ void tst_Editor::typicalEdit()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("friends.vmr"));
-    QVERIFY(writeContactFile(path, contactsNamed({QStringLiteral("Ann"), QStringLiteral("Bob"),
-                                                  QStringLiteral("Cat")}))
+    QVERIFY(writeContactFile(path, makeList({QStringLiteral("Ann"), QStringLiteral("Bob"),
+                                             QStringLiteral("Cat")}))
                 .ok);
 
     ScriptedInteraction s;

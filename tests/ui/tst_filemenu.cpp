@@ -3,10 +3,13 @@
 // the Menu key and Shift+F10 open it, Up and Down move the highlight, Enter chooses, Esc closes.
 #include "contact.h"
 #include "contactfile.h"
+#include "files.h"
 #include "form1.h"
 #include "form3.h"
+#include "keys.h"
 #include "module1.h"
 #include "recordlist.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 #include "twips.h"
 
@@ -24,12 +27,6 @@ namespace
 
 const QColor Blue(0, 0, 255);
 const QColor Black(0, 0, 0);
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Also notes, at every question, whether the menu was on screen when it was asked.
 class WatchingInteraction : public ScriptedInteraction
@@ -68,18 +65,16 @@ struct Fixture {
         otherPath = dir.filePath(QStringLiteral("other.vmr"));
         freshPath = dir.filePath(QStringLiteral("new.vmr"));
         form.Form_Load({QStringLiteral("velmarin")});
-        m.Contacts = ContactList(2);
-        SetContact(m.Contacts, QStringLiteral("Ann"), QStringLiteral("1 Road"),
-                   QStringLiteral("11"), 0);
-        SetContact(m.Contacts, QStringLiteral("Bob"), QStringLiteral("2 Road"),
-                   QStringLiteral("22"), 1);
+        m.Contacts =
+            listOf(Recs{{QStringLiteral("Ann"), QStringLiteral("1 Road"), QStringLiteral("11")},
+                        {QStringLiteral("Bob"), QStringLiteral("2 Road"), QStringLiteral("22")}});
         m.FileName = docPath;
-        form.ShowContact(0);
-        form.UpdateCounter();
-        ContactList other(3);
-        for (int16_t i = 0; i < 3; ++i)
-            SetContact(other, QStringLiteral("Other %1").arg(i), QString(), QString(), i);
-        otherWritten = writeContactFile(otherPath, other).ok;
+        form.ShowRecord(0);
+        otherWritten =
+            writeContactFile(otherPath, listOf(Recs{{QStringLiteral("Other 0"), {}, {}},
+                                                    {QStringLiteral("Other 1"), {}, {}},
+                                                    {QStringLiteral("Other 2"), {}, {}}}))
+                .ok;
         s.menuShown = [this] { return form.hasFileMenu() && form.fileMenu().isVisible(); };
     }
 
@@ -92,7 +87,7 @@ struct Fixture {
 
     Form3 &openMenu()
     {
-        form.Form_MouseDown(2, 0, 600, 300);
+        form.Form_MouseDown(ButtonCode::Right, 0, 600, 300);
         return form.fileMenu();
     }
 
@@ -128,7 +123,7 @@ void checkLook(Form3 &menu, int hot, const std::set<int> &touched)
 
 } // namespace
 
-class TstFileMenu : public QObject
+class tst_FileMenu : public QObject
 {
     Q_OBJECT
 
@@ -156,14 +151,14 @@ private slots:
     void escapeClosesMenu();
 };
 
-void TstFileMenu::menuWindow()
+void tst_FileMenu::menuWindow()
 {
     Fixture f;
     Form3 &menu = f.form.fileMenu();
 
     QCOMPARE(menu.size(), QSize(67, 85));
-    QCOMPARE(menu.Width(), 1005.0f);
-    QCOMPARE(menu.Height(), 1275.0f);
+    QCOMPARE(menu.widthTwips(), 1005.0f);
+    QCOMPARE(menu.heightTwips(), 1275.0f);
     QStringList captions;
     for (const Label *item : menu.Label1)
         captions << item->Caption();
@@ -174,7 +169,7 @@ void TstFileMenu::menuWindow()
     checkLook(menu, 0, {});
 }
 
-void TstFileMenu::hoverHighlight_data()
+void tst_FileMenu::hoverHighlight_data()
 {
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<int>("hot");
@@ -186,7 +181,7 @@ void TstFileMenu::hoverHighlight_data()
     QTest::newRow("bottom to top") << QList<int>{4, 3, 2, 1, 0} << 0;
 }
 
-void TstFileMenu::hoverHighlight()
+void tst_FileMenu::hoverHighlight()
 {
     QFETCH(QList<int>, moves);
     QFETCH(int, hot);
@@ -202,12 +197,12 @@ void TstFileMenu::hoverHighlight()
 }
 
 // The pointer itself: over an item it highlights that item; off the items nothing changes.
-void TstFileMenu::pointerMovesHighlight()
+void tst_FileMenu::pointerMovesHighlight()
 {
     Fixture f;
     QVERIFY(f.showOnScreen());
     // Beside the main window, so that no other window lies under the pointer.
-    f.form.Form_MouseDown(2, 0, 4800, 0);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 4800, 0);
     Form3 &menu = f.form.fileMenu();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QVERIFY(!menu.geometry().intersects(f.form.geometry()));
@@ -218,7 +213,7 @@ void TstFileMenu::pointerMovesHighlight()
     checkLook(menu, 2, {0});
 }
 
-void TstFileMenu::highlightKeptAcrossHideAndShow()
+void tst_FileMenu::highlightKeptAcrossHideAndShow()
 {
     Fixture f;
     Form3 &menu = f.openMenu();
@@ -226,13 +221,13 @@ void TstFileMenu::highlightKeptAcrossHideAndShow()
     menu.Hide();
     QVERIFY(!menu.isVisible());
 
-    f.form.Form_MouseDown(2, 0, 1500, 150);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 1500, 150);
 
     QVERIFY(menu.isVisible());
     checkLook(menu, 3, {0});
 }
 
-void TstFileMenu::rightPressPlacesMenuAtPointer_data()
+void tst_FileMenu::rightPressPlacesMenuAtPointer_data()
 {
     QTest::addColumn<float>("x");
     QTest::addColumn<float>("y");
@@ -242,7 +237,7 @@ void TstFileMenu::rightPressPlacesMenuAtPointer_data()
 }
 
 // The menu's top-left corner lands on the pointer; a second press while it is shown moves it.
-void TstFileMenu::rightPressPlacesMenuAtPointer()
+void tst_FileMenu::rightPressPlacesMenuAtPointer()
 {
     QFETCH(float, x);
     QFETCH(float, y);
@@ -250,29 +245,29 @@ void TstFileMenu::rightPressPlacesMenuAtPointer()
     Fixture f;
     QVERIFY(f.showOnScreen());
 
-    f.form.Form_MouseDown(2, 0, x, y);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, x, y);
 
     Form3 &menu = f.form.fileMenu();
     QVERIFY(menu.isVisible());
-    QCOMPARE(menu.Left(), f.form.Left() + x);
-    QCOMPARE(menu.Top(), f.form.Top() + y);
+    QCOMPARE(menu.leftTwips(), f.form.leftTwips() + x);
+    QCOMPARE(menu.topTwips(), f.form.topTwips() + y);
     QCOMPARE(menu.pos(), f.form.pos() + QPoint(toPixels(x), toPixels(y)));
 
-    f.form.Form_MouseDown(2, 0, 3000, 750);
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 3000, 750);
 
     QVERIFY(menu.isVisible());
-    QCOMPARE(menu.Left(), f.form.Left() + 3000);
-    QCOMPARE(menu.Top(), f.form.Top() + 750);
+    QCOMPARE(menu.leftTwips(), f.form.leftTwips() + 3000);
+    QCOMPARE(menu.topTwips(), f.form.topTwips() + 750);
 }
 
-void TstFileMenu::otherButtonsDoNotOpenMenu_data()
+void tst_FileMenu::otherButtonsDoNotOpenMenu_data()
 {
     QTest::addColumn<int>("button");
-    QTest::newRow("left") << 1;
-    QTest::newRow("middle") << 4;
+    QTest::newRow("left") << ButtonCode::Left;
+    QTest::newRow("middle") << ButtonCode::Middle;
 }
 
-void TstFileMenu::otherButtonsDoNotOpenMenu()
+void tst_FileMenu::otherButtonsDoNotOpenMenu()
 {
     QFETCH(int, button);
 
@@ -282,7 +277,7 @@ void TstFileMenu::otherButtonsDoNotOpenMenu()
     QVERIFY(!f.menuShown());
 }
 
-void TstFileMenu::realRightPress_data()
+void tst_FileMenu::realRightPress_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("opens");
@@ -297,7 +292,7 @@ void TstFileMenu::realRightPress_data()
 }
 
 // A right-button press opens the menu only on the window's own surface, not on its labels.
-void TstFileMenu::realRightPress()
+void tst_FileMenu::realRightPress()
 {
     QFETCH(QString, target);
     QFETCH(bool, opens);
@@ -326,14 +321,14 @@ void TstFileMenu::realRightPress()
     QCOMPARE(f.menuShown(), opens);
     if (opens) {
         const QPoint pointer = widget->mapTo(&f.form, at);
-        QCOMPARE(f.form.fileMenu().Left(), f.form.Left() + toTwips(pointer.x()));
-        QCOMPARE(f.form.fileMenu().Top(), f.form.Top() + toTwips(pointer.y()));
+        QCOMPARE(f.form.fileMenu().leftTwips(), f.form.leftTwips() + toTwips(pointer.x()));
+        QCOMPARE(f.form.fileMenu().topTwips(), f.form.topTwips() + toTwips(pointer.y()));
     }
     QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, at);
     QCOMPARE(f.ended, false);
 }
 
-void TstFileMenu::itemRunsCommand_data()
+void tst_FileMenu::itemRunsCommand_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("picked");   // what the one dialog returns: other, new, or none
@@ -360,7 +355,7 @@ void TstFileMenu::itemRunsCommand_data()
 
 // A click on an item, or Enter on the item highlighted with the keys, hides the menu and runs
 // its command.
-void TstFileMenu::itemRunsCommand()
+void tst_FileMenu::itemRunsCommand()
 {
     QFETCH(int, item);
     QFETCH(QString, picked);
@@ -416,7 +411,7 @@ void TstFileMenu::itemRunsCommand()
     }
 }
 
-void TstFileMenu::menuHiddenBeforeCommandRuns_data()
+void tst_FileMenu::menuHiddenBeforeCommandRuns_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("modified");
@@ -432,7 +427,7 @@ void TstFileMenu::menuHiddenBeforeCommandRuns_data()
 }
 
 // Whatever the command asks, it asks with the menu already gone, and the menu stays gone.
-void TstFileMenu::menuHiddenBeforeCommandRuns()
+void tst_FileMenu::menuHiddenBeforeCommandRuns()
 {
     QFETCH(int, item);
     QFETCH(bool, modified);
@@ -460,7 +455,7 @@ void TstFileMenu::menuHiddenBeforeCommandRuns()
     QCOMPARE(f.m.Aborted, false);
 }
 
-void TstFileMenu::menuHidesWhenItLosesFocus()
+void tst_FileMenu::menuHidesWhenItLosesFocus()
 {
     Fixture f;
     QVERIFY(f.showOnScreen());
@@ -475,7 +470,7 @@ void TstFileMenu::menuHidesWhenItLosesFocus()
     QCOMPARE(f.menuShown(), false);
 }
 
-void TstFileMenu::keysOpenMenuAtTopLeft_data()
+void tst_FileMenu::keysOpenMenuAtTopLeft_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -494,7 +489,7 @@ void TstFileMenu::keysOpenMenuAtTopLeft_data()
 }
 
 // The menu's top-left corner lands on the main window's; nothing else changes.
-void TstFileMenu::keysOpenMenuAtTopLeft()
+void tst_FileMenu::keysOpenMenuAtTopLeft()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -502,15 +497,15 @@ void TstFileMenu::keysOpenMenuAtTopLeft()
 
     Fixture f;
     QVERIFY(f.showOnScreen());
-    f.form.Form_MouseDown(2, 0, 1500, 600); // shown once elsewhere, then closed
+    f.form.Form_MouseDown(ButtonCode::Right, 0, 1500, 600); // shown once elsewhere, then closed
     f.form.fileMenu().Hide();
 
     QTest::keyClick(&f.form, Qt::Key(key), modifiers);
 
     QCOMPARE(f.menuShown(), opens);
     if (opens) {
-        QCOMPARE(f.form.fileMenu().Left(), f.form.Left());
-        QCOMPARE(f.form.fileMenu().Top(), f.form.Top());
+        QCOMPARE(f.form.fileMenu().leftTwips(), f.form.leftTwips());
+        QCOMPARE(f.form.fileMenu().topTwips(), f.form.topTwips());
         QCOMPARE(f.form.fileMenu().pos(), f.form.pos());
     }
     QCOMPARE(f.m.CurIndex, 0);
@@ -519,7 +514,7 @@ void TstFileMenu::keysOpenMenuAtTopLeft()
     QVERIFY(f.s.requests.empty());
 }
 
-void TstFileMenu::keysMoveHighlight_data()
+void tst_FileMenu::keysMoveHighlight_data()
 {
     QTest::addColumn<int>("pointedAt"); // the item the pointer highlighted first, or -1
     QTest::addColumn<QList<int>>("keys");
@@ -536,7 +531,7 @@ void TstFileMenu::keysMoveHighlight_data()
 
 // The keys move the highlight by the pointer's own rule: the item left is plain and black, the
 // item reached italic and blue.
-void TstFileMenu::keysMoveHighlight()
+void tst_FileMenu::keysMoveHighlight()
 {
     QFETCH(int, pointedAt);
     QFETCH(QList<int>, keys);
@@ -562,7 +557,7 @@ void TstFileMenu::keysMoveHighlight()
 }
 
 // Esc closes the menu without a command; the highlight stays for the next time.
-void TstFileMenu::escapeClosesMenu()
+void tst_FileMenu::escapeClosesMenu()
 {
     Fixture f;
     QVERIFY(f.showOnScreen());
@@ -582,5 +577,5 @@ void TstFileMenu::escapeClosesMenu()
     checkLook(menu, 1, {0, 1});
 }
 
-QTEST_MAIN(TstFileMenu)
+QTEST_MAIN(tst_FileMenu)
 #include "tst_filemenu.moc"

@@ -14,8 +14,7 @@ namespace
 {
 
 struct MainWindow : MainWindowFixture {
-    MainWindow(const QStringList &names, int current)
-        : MainWindowFixture(contactsNamed(names), current)
+    MainWindow(const QStringList &names, int current) : MainWindowFixture(makeList(names), current)
     {
     }
 

@@ -18,13 +18,7 @@ namespace
 
 ContactList numbered(int count)
 {
-    ContactList list(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        SetContact(list, QStringLiteral("Rec ") + n, QStringLiteral("Street ") + n,
-                   QStringLiteral("Tel ") + n, static_cast<int16_t>(i));
-    }
-    return list;
+    return makeList(numberedNames(QStringLiteral("Rec "), count, 2));
 }
 
 struct MainWindow : MainWindowFixture {
@@ -33,7 +27,7 @@ struct MainWindow : MainWindowFixture {
     // The state a command can change, for comparing two windows.
     QStringList state() const
     {
-        QStringList out = namesOf(m);
+        QStringList out = namesOf(m.Contacts);
         out << QString::number(m.CurIndex) << QString::number(m.Modified)
             << form.fField[0]->Caption() << form.fField[1]->Caption() << form.telField->Caption()
             << form.cCount->Caption();
@@ -122,14 +116,14 @@ void tst_Keyboard::moves()
     QFETCH(int, expected);
 
     MainWindow w(numbered(count), start);
-    const QStringList names = namesOf(w.m);
+    const QStringList names = namesOf(w.m.Contacts);
     // A stale display tells whether the command showed a record.
     w.form.fField[0]->setCaption(QStringLiteral("Stale"));
     w.form.cCount->setCaption(QStringLiteral("stale"));
 
     QTest::keyClick(&w.form, Qt::Key(key), modifiers);
 
-    QCOMPARE(namesOf(w.m), names);
+    QCOMPARE(namesOf(w.m.Contacts), names);
     QVERIFY(!w.m.Modified);
     QVERIFY(!w.form.hasEditor());
     QVERIFY(!w.form.hasFindDialog());
@@ -215,7 +209,7 @@ void tst_Keyboard::openingKeys()
     const Label *label = editField == 1   ? w.form.fField[0]
                          : editField == 2 ? w.form.fField[1]
                                           : w.form.telField;
-    QCOMPARE(editor.Top(), label->Top() + w.form.Top());
+    QCOMPARE(editor.topTwips(), label->topTwips() + w.form.topTwips());
     QVERIFY(w.m.Modified);
 }
 

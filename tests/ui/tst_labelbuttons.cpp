@@ -119,8 +119,8 @@ void tst_LabelButtons::transitions()
     MainWindow w;
     Label *add = w.form.Label1;
     QCOMPARE(add->ForeColor(), DesignedText);
-    const float left = add->Left();
-    const float top = add->Top();
+    const float left = add->leftTwips();
+    const float top = add->topTwips();
     const QPoint place = add->pos();
 
     for (const QString &e : events) {
@@ -142,8 +142,8 @@ void tst_LabelButtons::transitions()
 
     QCOMPARE(add->ForeColor(), color);
     const float shift = pressed ? 15 : 0;
-    QCOMPARE(add->Left(), left + shift);
-    QCOMPARE(add->Top(), top + shift);
+    QCOMPARE(add->leftTwips(), left + shift);
+    QCOMPARE(add->topTwips(), top + shift);
     QCOMPARE(add->pos(), place + (pressed ? QPoint(1, 1) : QPoint()));
     QCOMPARE(w.m.ButtonDown, pressed);
     QCOMPARE(static_cast<int>(w.m.Contacts.size()), 1 + added);
@@ -164,18 +164,18 @@ void tst_LabelButtons::everyButton()
     MainWindow w;
     Label *label = w.button(name);
     QCOMPARE(label->Caption().trimmed(), name.section(QLatin1Char(' '), -1));
-    const float left = label->Left();
-    const float top = label->Top();
+    const float left = label->leftTwips();
+    const float top = label->topTwips();
 
     QTest::mousePress(label, Qt::LeftButton);
     QCOMPARE(label->ForeColor(), Red);
-    QCOMPARE(label->Left(), left + 15);
-    QCOMPARE(label->Top(), top + 15);
+    QCOMPARE(label->leftTwips(), left + 15);
+    QCOMPARE(label->topTwips(), top + 15);
 
     QTest::mouseRelease(label, Qt::LeftButton, {}, Off);
     QCOMPARE(label->ForeColor(), Black);
-    QCOMPARE(label->Left(), left);
-    QCOMPARE(label->Top(), top);
+    QCOMPARE(label->leftTwips(), left);
+    QCOMPARE(label->topTwips(), top);
     QVERIFY(!w.m.ButtonDown);
     QCOMPARE(w.ended, 0);
 }

@@ -4,7 +4,7 @@
 #include "form2.h"
 #include "mainwindowfixture.h"
 #include "recordlist.h"
-#include "recordlists.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 
 #include <QTest>
@@ -84,7 +84,7 @@ void tst_Navigation::step()
 
     QTest::mouseClick(forward ? w.form.Label4 : w.form.Label2, Qt::LeftButton);
 
-    QCOMPARE(namesOf(w.m), names);
+    QCOMPARE(namesOf(w.m.Contacts), names);
     QVERIFY(othersWhole(w.m));
     QVERIFY(!w.m.Modified);
     if (expected < 0) {
@@ -142,7 +142,7 @@ void tst_Navigation::add()
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(w.form.Label1, Qt::LeftButton);
 
-    QCOMPARE(namesOf(w.m), expected);
+    QCOMPARE(namesOf(w.m.Contacts), expected);
     QVERIFY(othersWhole(w.m));
     QCOMPARE(w.m.CurIndex, index);
     const Contact &added = w.m.Contacts[static_cast<std::size_t>(index)];
@@ -229,7 +229,7 @@ void tst_Navigation::remove()
     MainWindow w(makeList(names), current);
     QTest::mouseClick(w.form.Label7, Qt::LeftButton);
 
-    QCOMPARE(namesOf(w.m), expected);
+    QCOMPARE(namesOf(w.m.Contacts), expected);
     QVERIFY(othersWhole(w.m));
     QCOMPARE(w.m.CurIndex, index);
     QVERIFY(w.shows(index));

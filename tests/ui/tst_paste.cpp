@@ -56,7 +56,7 @@ QAction *pasteItem()
 
 } // namespace
 
-class Paste : public QObject
+class tst_Paste : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
     void paste_takesTextOnly();
 };
 
-void Paste::paste_takesTextOnly_data()
+void tst_Paste::paste_takesTextOnly_data()
 {
     QTest::addColumn<bool>("multiLine");
     QTest::addColumn<QString>("way");
@@ -85,7 +85,7 @@ void Paste::paste_takesTextOnly_data()
     }
 }
 
-void Paste::paste_takesTextOnly()
+void tst_Paste::paste_takesTextOnly()
 {
     QFETCH(bool, multiLine);
     QFETCH(QString, way);
@@ -128,5 +128,5 @@ void Paste::paste_takesTextOnly()
              board == Board::Text ? QStringLiteral("Pasted") : QStringLiteral("Old text"));
 }
 
-QTEST_MAIN(Paste)
+QTEST_MAIN(tst_Paste)
 #include "tst_paste.moc"

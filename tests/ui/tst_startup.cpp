@@ -3,10 +3,11 @@
 // places and sizes they keep whatever their texts.
 #include "contact.h"
 #include "contactfileprefetch.h"
-#include "contactimage.h"
+#include "files.h"
 #include "form1.h"
 #include "module1.h"
 #include "recordlist.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 #include "twips.h"
 
@@ -47,21 +48,13 @@ QSizeF naturalSize(const Label &label)
 // The label's twips and its widget's pixels agree.
 void compareGeometry(const Label &label)
 {
-    QCOMPARE(label.geometry(), QRect(toPixels(label.Left()), toPixels(label.Top()),
-                                     toPixels(label.Width()), toPixels(label.Height())));
-}
-
-void setRecords(Module1 &m, const Recs &recs)
-{
-    m.Contacts = ContactList(static_cast<std::size_t>(recs.size()));
-    for (qsizetype i = 0; i < recs.size(); ++i)
-        SetContact(m.Contacts, recs[i].name, recs[i].address, recs[i].phone,
-                   static_cast<int16_t>(i));
+    QCOMPARE(label.geometry(), QRect(toPixels(label.leftTwips()), toPixels(label.topTwips()),
+                                     toPixels(label.widthTwips()), toPixels(label.heightTwips())));
 }
 
 } // namespace
 
-class TstStartup : public QObject
+class tst_Startup : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +71,7 @@ private slots:
     void showContactAndStoreCurrent();
 };
 
-void TstStartup::startsWithDefaultRecord()
+void tst_Startup::startsWithDefaultRecord()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -101,12 +94,12 @@ void TstStartup::startsWithDefaultRecord()
     QCOMPARE(form.telField->Caption(), QStringLiteral("Phone"));
     // The counter keeps its design text and place.
     QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / 1"));
-    QCOMPARE(form.cCount->Left(), 4140.0f);
-    QCOMPARE(form.cCount->Width(), 345.0f);
+    QCOMPARE(form.cCount->leftTwips(), 4140.0f);
+    QCOMPARE(form.cCount->widthTwips(), 345.0f);
     compareGeometry(*form.cCount);
 }
 
-void TstStartup::commandLine_data()
+void tst_Startup::commandLine_data()
 {
     // %1 stands for the fixture folder, which is also the current folder.
     QTest::addColumn<QStringList>("arguments");
@@ -160,7 +153,7 @@ void TstStartup::commandLine_data()
 // The first argument, trimmed, names the file: loaded, it names the document and shows its first
 // record; too short, it is ignored; missing or damaged, the user is told and the program starts
 // with the default record and no name.
-void TstStartup::commandLine()
+void tst_Startup::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, loaded);
@@ -239,7 +232,7 @@ void TstStartup::commandLine()
         QCOMPARE(form.fField[1]->Caption(), expected[0].address.leftJustified(AddressWidth));
         QCOMPARE(form.telField->Caption(), expected[0].phone.leftJustified(PhoneWidth));
         QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / %1").arg(records));
-        QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+        QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
     } else {
         compareRecords(m.Contacts, {DefaultRec});
         QCOMPARE(form.fField[0]->Caption().trimmed(), DefaultRec.name);
@@ -249,13 +242,13 @@ void TstStartup::commandLine()
         // A file that was read, if only in part, was followed by UpdateCounter; otherwise the
         // counter is where it was designed.
         if (title == QLatin1String("Error"))
-            QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+            QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
         else
-            QCOMPARE(form.cCount->Left(), 4140.0f);
+            QCOMPARE(form.cCount->leftTwips(), 4140.0f);
     }
 }
 
-void TstStartup::windowClientArea()
+void tst_Startup::windowClientArea()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -267,12 +260,12 @@ void TstStartup::windowClientArea()
 
     QCOMPARE(form.size(), QSize(305, 94));
     QCOMPARE(form.frameGeometry().size(), QSize(305, 94));
-    QCOMPARE(form.Width(), 4575.0f);
-    QCOMPARE(form.Height(), 1410.0f);
+    QCOMPARE(form.widthTwips(), 4575.0f);
+    QCOMPARE(form.heightTwips(), 1410.0f);
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmarin"));
 }
 
-void TstStartup::fieldsKeepTheirPlaces_data()
+void tst_Startup::fieldsKeepTheirPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
@@ -309,7 +302,7 @@ void TstStartup::fieldsKeepTheirPlaces_data()
 // Shown after a record whose texts reach every limit, so a limit must give way again to a
 // smaller text: each field takes the size of its text, cut back to its limit (name 3615 x 255,
 // address 3615 x 435, telephone 2700 x 255), and none of them moves.
-void TstStartup::fieldsKeepTheirPlaces()
+void tst_Startup::fieldsKeepTheirPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, address);
@@ -328,9 +321,9 @@ void TstStartup::fieldsKeepTheirPlaces()
     form.Form_Load({QStringLiteral("velmarin")});
     const QString crlf = QStringLiteral("\r\n");
     const QString wide = QString(20, QLatin1Char('W'));
-    setRecords(m, {{wide + crlf + wide, wide + crlf + wide + crlf + wide + crlf + wide,
-                    QStringLiteral("WWWWWWWW") + crlf + QStringLiteral("WWWWWWWW")},
-                   {name, address, phone}});
+    m.Contacts = listOf({{wide + crlf + wide, wide + crlf + wide + crlf + wide + crlf + wide,
+                          QStringLiteral("WWWWWWWW") + crlf + QStringLiteral("WWWWWWWW")},
+                         {name, address, phone}});
     form.ShowContact(0);
     form.ShowContact(1);
 
@@ -352,16 +345,17 @@ void TstStartup::fieldsKeepTheirPlaces()
             QVERIFY2(natural.width() > f.maxWidth, what.constData());
         if (f.tall)
             QVERIFY2(natural.height() > f.maxHeight, what.constData());
-        QVERIFY2(f.label->Width() == std::min(static_cast<float>(natural.width()), f.maxWidth),
-                 (what + " width " + QByteArray::number(f.label->Width())).constData());
-        QVERIFY2(f.label->Height() == std::min(static_cast<float>(natural.height()), f.maxHeight),
-                 (what + " height " + QByteArray::number(f.label->Height())).constData());
-        QVERIFY2(f.label->Left() == f.left && f.label->Top() == f.top, what.constData());
+        QVERIFY2(f.label->widthTwips() == std::min(static_cast<float>(natural.width()), f.maxWidth),
+                 (what + " width " + QByteArray::number(f.label->widthTwips())).constData());
+        QVERIFY2(f.label->heightTwips() ==
+                     std::min(static_cast<float>(natural.height()), f.maxHeight),
+                 (what + " height " + QByteArray::number(f.label->heightTwips())).constData());
+        QVERIFY2(f.label->leftTwips() == f.left && f.label->topTwips() == f.top, what.constData());
         compareGeometry(*f.label);
     }
 }
 
-void TstStartup::counterKeepsItsRightEdge_data()
+void tst_Startup::counterKeepsItsRightEdge_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("current");
@@ -375,7 +369,7 @@ void TstStartup::counterKeepsItsRightEdge_data()
 
 // "1 / 1" stands at its design place until the first UpdateCounter; from then on every text,
 // longer or shorter, ends at 4500.
-void TstStartup::counterKeepsItsRightEdge()
+void tst_Startup::counterKeepsItsRightEdge()
 {
     QFETCH(int, count);
     QFETCH(int, current);
@@ -386,8 +380,8 @@ void TstStartup::counterKeepsItsRightEdge()
     Module1 m;
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
-    QCOMPARE(form.cCount->Left(), 4140.0f);
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4485.0f);
+    QCOMPARE(form.cCount->leftTwips(), 4140.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4485.0f);
 
     m.Contacts = ContactList(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -396,19 +390,19 @@ void TstStartup::counterKeepsItsRightEdge()
     form.UpdateCounter();
 
     QCOMPARE(form.cCount->Caption(), caption);
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
-    QCOMPARE(form.cCount->Top(), 840.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
+    QCOMPARE(form.cCount->topTwips(), 840.0f);
     compareGeometry(*form.cCount);
     QCOMPARE(form.cCount->geometry().right() + 1, 300);
 
     m.CurIndex = 0;
     form.UpdateCounter();
     QCOMPARE(form.cCount->Caption(), QStringLiteral("1 / %1").arg(count));
-    QCOMPARE(form.cCount->Left() + form.cCount->Width(), 4500.0f);
+    QCOMPARE(form.cCount->leftTwips() + form.cCount->widthTwips(), 4500.0f);
     compareGeometry(*form.cCount);
 }
 
-void TstStartup::showDefaultsLeavesCounterAndList()
+void tst_Startup::showDefaultsLeavesCounterAndList()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -416,12 +410,12 @@ void TstStartup::showDefaultsLeavesCounterAndList()
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
     const Recs recs = numbered(QStringLiteral("Person "), 3);
-    setRecords(m, recs);
+    m.Contacts = listOf(recs);
     m.CurIndex = 2;
     m.Modified = true;
     form.ShowContact(2);
     form.UpdateCounter();
-    const float counterLeft = form.cCount->Left();
+    const float counterLeft = form.cCount->leftTwips();
 
     form.ShowDefaults();
 
@@ -429,7 +423,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
     QCOMPARE(form.fField[1]->Caption(), QStringLiteral("Address"));
     QCOMPARE(form.telField->Caption(), QStringLiteral("Phone"));
     QCOMPARE(form.cCount->Caption(), QStringLiteral("3 / 3"));
-    QCOMPARE(form.cCount->Left(), counterLeft);
+    QCOMPARE(form.cCount->leftTwips(), counterLeft);
     compareRecords(m.Contacts, recs);
     QCOMPARE(m.CurIndex, 2);
     QCOMPARE(m.Modified, true);
@@ -437,7 +431,7 @@ void TstStartup::showDefaultsLeavesCounterAndList()
 
 // ShowContact copies a record whole and leaves it as it is; StoreCurrent puts the display back
 // into the current record, padded or cut to the fields' widths, and into no other record.
-void TstStartup::showContactAndStoreCurrent()
+void tst_Startup::showContactAndStoreCurrent()
 {
     ScriptedInteraction s;
     ScopedInteraction scope(s);
@@ -445,7 +439,7 @@ void TstStartup::showContactAndStoreCurrent()
     Form1 form(m, [] {});
     form.Form_Load({QStringLiteral("velmarin")});
     Recs recs = numbered(QStringLiteral("Person "), 3);
-    setRecords(m, recs);
+    m.Contacts = listOf(recs);
 
     form.ShowContact(1);
     QCOMPARE(form.fField[0]->Caption(), recs[1].name.leftJustified(NameWidth));
@@ -464,5 +458,5 @@ void TstStartup::showContactAndStoreCurrent()
     compareRecords(m.Contacts, recs);
 }
 
-QTEST_MAIN(TstStartup)
+QTEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

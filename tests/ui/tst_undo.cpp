@@ -2,11 +2,11 @@
 // command taken back and given again with its record shown, the field editor's own Ctrl+Z, and
 // the document commands that keep or empty the history.
 
-#include "contactimage.h"
+#include "files.h"
 #include "form1.h"
 #include "form2.h"
 #include "mainwindowfixture.h"
-#include "recordlists.h"
+#include "records.h"
 #include "scriptedinteraction.h"
 
 #include <QFile>

@@ -3,7 +3,6 @@
 #include "contactfile.h"
 #include "recordlist.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
@@ -113,7 +112,9 @@ void Documents::OpenCommand()
     if (!promptAllows())
         return;
     ChooseOpenName();
-    openChosen();
+    // A cancelled dialog leaves the name as it was, and a named document is read again.
+    if (m_.FileName != Module1::NoName)
+        OpenFile(m_.FileName);
 }
 
 void Documents::OpenDroppedFile(const QString &path)
@@ -121,24 +122,21 @@ void Documents::OpenDroppedFile(const QString &path)
     if (!promptAllows())
         return;
     m_.PrevFileName = m_.FileName;
-    m_.FileName = path;
-    openChosen();
+    OpenFile(path);
 }
 
-void Documents::openChosen()
+bool Documents::OpenFile(const QString &path, std::optional<LoadResult> read)
 {
-    if (m_.FileName == Module1::NoName)
-        return;
-    LoadFile(m_.FileName);
+    m_.FileName = path;
+    LoadFile(path, std::move(read));
     if (m_.Aborted) {
         m_.Aborted = false;
-        return;
+        return false;
     }
     m_.History.clear();
     m_.Modified = false;
-    m_.CurIndex = 0;
-    display_.ShowContact(0);
-    display_.UpdateCounter();
+    display_.ShowRecord(0);
+    return true;
 }
 
 void Documents::saveNamed()

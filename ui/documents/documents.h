@@ -32,6 +32,12 @@ public:
     // Open without the dialog, for a contact file dropped on the main window: the same prompt,
     // then the file loaded as though it had been chosen in the Open dialog.
     void OpenDroppedFile(const QString &path);
+    // What Open, a dropped contact file and the start-up do once they have a path: the document
+    // named after it, the file loaded, the history emptied and the first record shown, the list
+    // unchanged. A path that names no file keeps the list as it is. A file that cannot be read
+    // is reported and the name goes back to PrevFileName (see LoadFile); false then, and nothing
+    // else is shown anew. `read`, when given, is what reading that path gave already.
+    bool OpenFile(const QString &path, std::optional<LoadResult> read = std::nullopt);
 
     // Reads a contact file into the list. A path that names no file changes nothing; a file
     // that cannot be read is reported, sets Aborted and puts PrevFileName back into FileName.
@@ -51,8 +57,6 @@ private:
     bool promptAllows();
     // Saves a named document and marks it clean; nothing for an unnamed one.
     void saveNamed();
-    // Open's steps once a name is chosen: load it and show the first record.
-    void openChosen();
 
     // False when the save would overwrite someone else's changes and the user does not want it.
     bool overwriteAllowed(const QString &path);

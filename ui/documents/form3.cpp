@@ -1,13 +1,13 @@
 #include "form3.h"
 
+#include "keys.h"
+#include "pictures.h"
+
 namespace
 {
 
 constexpr uint32_t Blue = 0x00FF0000u;
 constexpr uint32_t Black = 0x00000000u;
-
-// Virtual-key codes of the keys the menu answers.
-constexpr int VkReturn = 13, VkEscape = 27, VkUp = 38, VkDown = 40;
 
 void highlight(Label &item, bool on)
 {
@@ -20,13 +20,12 @@ void highlight(Label &item, bool on)
 
 Form3::Form3(Documents &documents) : Form(false), documents_(documents)
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form3"));
     // The title is never shown; a screen reader says what the window is instead.
     setAccessibleName(QStringLiteral("File menu"));
     setAccessibleRole(FormRole::Menu);
     setClientSize(1005, 1275);
-    setPicture(QPixmap(QStringLiteral(":/menu.png")));
+    setPicture(menuPicture());
     const char *captions[] = {"New", "Open", "Save", "Save As", "Exit"};
     const float tops[] = {60, 300, 510, 735, 960};
     for (int i = 0; i < 5; ++i) {
@@ -88,16 +87,16 @@ void Form3::Form_KeyDown(int KeyCode, int)
 {
     const int count = static_cast<int>(Label1.size());
     switch (KeyCode) {
-    case VkUp:
+    case Vk::Up:
         Label1_MouseMove((HotItem + count - 1) % count);
         break;
-    case VkDown:
+    case Vk::Down:
         Label1_MouseMove((HotItem + 1) % count);
         break;
-    case VkReturn:
+    case Vk::Return:
         Label1_Click(HotItem);
         break;
-    case VkEscape:
+    case Vk::Escape:
         Hide();
         break;
     default:

@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "keys.h"
 #include "recordlist.h"
 
 Form2::Form2(Module1 &state, RecordDisplay &display, Form &mainWindow, Label &name, Label &address,
@@ -28,27 +29,19 @@ Form2::~Form2()
     Text1->LostFocus = nullptr;
 }
 
-QString withoutTrailingSpaces(const QString &text)
+void Form2::open(Label &label, FieldSize size)
 {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-void Form2::open(Label &label, float width, float height)
-{
-    Text1->setWidth(width);
-    setWidth(width);
+    Text1->setWidthTwips(size.width);
+    setWidthTwips(size.width);
     Text1->setFontSize(label.FontSize());
     Text1->setFontBold(label.FontBold());
-    Text1->setHeight(height);
-    setHeight(height);
+    Text1->setHeightTwips(size.height);
+    setHeightTwips(size.height);
     Text1->setText(withoutTrailingSpaces(label.Caption()));
     Text1->editor()->setAccessibleName(label.accessibleName());
     Text1->SelectAll();
-    setTop(label.Top() + main_.Top());
-    setLeft(label.Left() + main_.Left());
+    setTopTwips(label.topTwips() + main_.topTwips());
+    setLeftTwips(label.leftTwips() + main_.leftTwips());
 }
 
 void Form2::fField_DblClick(int Index)
@@ -57,7 +50,10 @@ void Form2::fField_DblClick(int Index)
     const bool name = Index == 0;
     m_.EnterCommits = name;
     m_.EditField = name ? 1 : 2;
-    open(name ? name_ : address_, 3615, name ? 255 : 485);
+    if (name)
+        open(name_, NameFieldSize);
+    else
+        open(address_, {AddressFieldSize.width, AddressEditorHeight});
     Show();
     Text1->SetFocus();
 }
@@ -66,7 +62,7 @@ void Form2::telField_DblClick()
 {
     m_.Modified = true;
     m_.EnterCommits = true;
-    open(phone_, 2700, 255);
+    open(phone_, PhoneFieldSize);
     m_.EditField = 3;
     Show();
     Text1->SetFocus();
@@ -74,11 +70,11 @@ void Form2::telField_DblClick()
 
 void Form2::Text1_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 27) {
+    if (KeyAscii == CharCode::Escape) {
         Hide();
         return;
     }
-    if (KeyAscii != 13)
+    if (KeyAscii != CharCode::Return)
         return;
     if (!m_.EnterCommits) {
         // The first Enter in the address is a line break; the box takes it.
@@ -119,8 +115,7 @@ void Form2::commit()
     display_.StoreCurrent();
     // The edit and the move it made are one step of the history.
     m_.History.changed(from, before, m_.CurIndex, m_.Contacts);
-    display_.ShowContact(m_.CurIndex);
-    display_.UpdateCounter();
+    display_.ShowRecord(m_.CurIndex);
     Hide();
 }
 

@@ -23,7 +23,8 @@ public:
     TextBox *Text1;
 
 private:
-    void open(Label &label, float width, float height);
+    // Opens the editor over `label` at `size`, its text the field's less the padding.
+    void open(Label &label, FieldSize size);
     void commit();
 
     Module1 &m_;
@@ -31,6 +32,3 @@ private:
     Form &main_;
     Label &name_, &address_, &phone_;
 };
-
-// The text less its trailing spaces (code 32 only).
-QString withoutTrailingSpaces(const QString &text);

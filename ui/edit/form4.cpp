@@ -1,7 +1,9 @@
 #include "form4.h"
 
 #include "dialogs.h"
+#include "keys.h"
 #include "labelbutton.h"
+#include "pictures.h"
 #include "recordlist.h"
 
 #include <QCursor>
@@ -10,7 +12,6 @@
 
 Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), display_(display)
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Form4"));
     // The title is never shown; a screen reader says what the window is instead.
     setAccessibleName(QStringLiteral("Find"));
@@ -18,7 +19,7 @@ Form4::Form4(Module1 &state, RecordDisplay &display) : Form(false), m_(state), d
     // captions, and so a drag of the dialog, gives the focus to nothing else.
     setFocusPolicy(Qt::NoFocus);
     setClientSize(4575, 1410);
-    setPicture(QPixmap(QStringLiteral(":/background.png")));
+    setPicture(backgroundPicture());
     const QString arial = QStringLiteral("Arial");
 
     Label1 = new Label(this, QStringLiteral("Enter Search string :"), 120, 120, 1935, 240, true);
@@ -76,16 +77,14 @@ void Form4::Label2_Click(int Index)
         MsgBox(QStringLiteral("String not found"), MsgStyle::Information, QStringLiteral("Find"));
         return;
     }
-    display_.ShowContact(result);
-    m_.CurIndex = result;
-    display_.UpdateCounter();
+    display_.ShowRecord(result);
 }
 
 void Form4::Text1_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 13) {
+    if (KeyAscii == CharCode::Return) {
         Label2_Click(0);
-    } else if (KeyAscii == 27) {
+    } else if (KeyAscii == CharCode::Escape) {
         Hide();
         KeyAscii = 0;
     }

@@ -7,6 +7,7 @@
 #include "form4.h"
 #include "keys.h"
 #include "labelbutton.h"
+#include "pictures.h"
 #include "recordlist.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 
 #include <algorithm>
 
@@ -24,22 +24,20 @@ namespace
 const QString Arial = QStringLiteral("Arial");
 const QString SansSerif = QStringLiteral("MS Sans Serif");
 
-// Virtual-key codes of the keyboard commands.
-namespace Vk
-{
-constexpr int PageUp = 33, PageDown = 34, End = 35, Home = 36;
-constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int Insert = 45, Delete = 46;
-constexpr int A = 65, N = 78, T = 84, Y = 89, Z = 90;
-constexpr int Apps = 93; // the Menu key
-constexpr int F2 = 113, F3 = 114, F5 = 116, F6 = 117, F7 = 118, F10 = 121;
-} // namespace Vk
-
 // The keys that open the file menu from the keyboard, as elsewhere on the desktop: the Menu key,
 // and Shift+F10. No listed key is among them: F10 alone does nothing.
 bool opensFileMenu(int KeyCode, int Shift)
 {
-    return KeyCode == Vk::Apps || (KeyCode == Vk::F10 && Shift == 1);
+    return KeyCode == Vk::Apps || (KeyCode == Vk::F10 && Shift == ShiftMask::Shift);
+}
+
+// A display field grows with its text up to its most, and no further.
+void keepWithin(Label &field, FieldSize most)
+{
+    if (field.widthTwips() > most.width)
+        field.setWidthTwips(most.width);
+    if (field.heightTwips() > most.height)
+        field.setHeightTwips(most.height);
 }
 
 // The counter as a screen reader says it: "3 / 12" is "Record 3 of 12".
@@ -85,11 +83,10 @@ Form1::Form1(Module1 &state, std::function<void()> endProgram)
                                      QCoreApplication::exit(0);
                                  })
 {
-    Q_INIT_RESOURCE(resources);
     setWindowTitle(QStringLiteral("Velmarin"));
-    setWindowIcon(QIcon(QStringLiteral(":/velmarin.png")));
+    setWindowIcon(programIcon());
     setClientSize(4575, 1410);
-    setPicture(QPixmap(QStringLiteral(":/background.png")));
+    setPicture(backgroundPicture());
 
     auto make = [this](const QString &caption, float left, float top, float width, float height,
                        bool autoSize, const QString &font, qreal size, bool bold) {
@@ -184,16 +181,18 @@ void Form1::StartUp(const QStringList &arguments, ContactFilePrefetch *prefetche
         MsgBox(QStringLiteral("File not found"), MsgStyle::Exclamation, QStringLiteral("Open"));
         return;
     }
-    documents_.LoadFile(path, prefetched ? prefetched->take(path) : std::nullopt);
-    if (m_.Aborted) {
-        m_.Aborted = false;
-        m_.FileName = Module1::NoName;
-    } else {
-        m_.FileName = path;
-    }
+    if (documents_.OpenFile(path, prefetched ? prefetched->take(path) : std::nullopt))
+        return;
+    // A file that cannot be read leaves the document unnamed, its default record shown whole.
+    m_.FileName = Module1::NoName;
     m_.Modified = false;
-    m_.CurIndex = 0;
-    ShowContact(0);
+    ShowRecord(0);
+}
+
+void Form1::ShowRecord(int16_t index)
+{
+    m_.CurIndex = index;
+    ShowContact(index);
     UpdateCounter();
 }
 
@@ -226,44 +225,30 @@ void Form1::UpdateCounter()
 
 void Form1::fField_Change(int Index)
 {
-    Label &field = *fField[static_cast<std::size_t>(Index)];
-    if (field.Width() > 3615)
-        field.setWidth(3615);
-    const float limit = Index == 0 ? 255 : 435;
-    if (field.Height() > limit)
-        field.setHeight(limit);
+    keepWithin(*fField[static_cast<std::size_t>(Index)],
+               Index == 0 ? NameFieldSize : AddressFieldSize);
 }
 
 void Form1::telField_Change()
 {
-    if (telField->Width() > 2700)
-        telField->setWidth(2700);
-    if (telField->Height() > 255)
-        telField->setHeight(255);
+    keepWithin(*telField, PhoneFieldSize);
 }
 
 void Form1::cCount_Change()
 {
-    cCount->setLeft(4500 - cCount->Width());
-}
-
-void Form1::step(int16_t index)
-{
-    m_.CurIndex = index;
-    ShowContact(m_.CurIndex);
-    UpdateCounter();
+    cCount->setLeftTwips(4500 - cCount->widthTwips());
 }
 
 void Form1::Label2_Click()
 {
     if (m_.CurIndex > 0)
-        step(static_cast<int16_t>(m_.CurIndex - 1));
+        ShowRecord(static_cast<int16_t>(m_.CurIndex - 1));
 }
 
 void Form1::Label4_Click()
 {
     if (m_.CurIndex < m_.lastIndex())
-        step(static_cast<int16_t>(m_.CurIndex + 1));
+        ShowRecord(static_cast<int16_t>(m_.CurIndex + 1));
 }
 
 void Form1::Label1_Click()
@@ -283,8 +268,7 @@ void Form1::Label1_Click()
         OpenGap(m_.Contacts, m_.CurIndex);
     ResetContact(m_.Contacts, m_.CurIndex);
     m_.History.added(m_.CurIndex, shownBefore);
-    ShowContact(m_.CurIndex);
-    UpdateCounter();
+    ShowRecord(m_.CurIndex);
 }
 
 void Form1::Label7_Click()
@@ -299,6 +283,7 @@ void Form1::Label7_Click()
         m_.CurIndex = static_cast<int16_t>(m_.CurIndex - 1);
     m_.Contacts.pop_back();
     m_.History.deleted(at, removed, m_.CurIndex);
+    // Delete tells the new count before it shows the record now current.
     UpdateCounter();
     m_.Modified = true;
     ShowContact(m_.CurIndex);
@@ -320,12 +305,12 @@ void Form1::showReplayed(int16_t index)
     if (index < 0)
         return;
     m_.Modified = true;
-    step(index);
+    ShowRecord(index);
 }
 
 void Form1::Label5_Click()
 {
-    setWindowState(1);
+    setWindowStateCode(1);
 }
 
 void Form1::Label6_Click()
@@ -367,17 +352,17 @@ void Form1::Form_KeyDown(int KeyCode, int Shift)
         break;
     case Vk::PageUp:
         if (last - cur > 9)
-            step(static_cast<int16_t>(cur + 10));
+            ShowRecord(static_cast<int16_t>(cur + 10));
         break;
     case Vk::PageDown:
         if (cur > 9)
-            step(static_cast<int16_t>(cur - 10));
+            ShowRecord(static_cast<int16_t>(cur - 10));
         break;
     case Vk::Home:
-        step(0);
+        ShowRecord(0);
         break;
     case Vk::End:
-        step(last);
+        ShowRecord(last);
         break;
     case Vk::Delete:
         Label7_Click();
@@ -421,7 +406,7 @@ void Form1::Form_KeyDown(int KeyCode, int Shift)
 
 void Form1::Form_MouseDown(int Button, int, float X, float Y)
 {
-    if (Button == 2) {
+    if (Button == ButtonCode::Right) {
         popUpFileMenu(X, Y);
         return;
     }
@@ -431,8 +416,8 @@ void Form1::Form_MouseDown(int Button, int, float X, float Y)
 void Form1::popUpFileMenu(float X, float Y)
 {
     Form3 &menu = fileMenu();
-    menu.setTop(Top() + Y);
-    menu.setLeft(Left() + X);
+    menu.setTopTwips(topTwips() + Y);
+    menu.setLeftTwips(leftTwips() + X);
     menu.Show();
 }
 
@@ -485,7 +470,7 @@ void Form1::AddContactsFromFiles(const QStringList &Files)
     const auto shown = static_cast<int16_t>(placed.front());
     m_.History.addedMany(std::move(places), m_.Contacts, shownBefore, shown);
     m_.Modified = true;
-    step(shown);
+    ShowRecord(shown);
     MsgBox(message, dropped.warningCount == 0 ? MsgStyle::Information : MsgStyle::Exclamation,
            title);
 }

@@ -36,6 +36,7 @@ public:
     // when that leaves four characters or fewer.
     static QString StartUpPath(const QStringList &arguments);
 
+    void ShowRecord(int16_t index) override;
     void ShowDefaults() override;
     void ShowContact(int16_t index) override;
     void StoreCurrent() override;
@@ -83,7 +84,6 @@ private:
     void fField_Change(int Index);
     void telField_Change();
     void cCount_Change();
-    void step(int16_t index);
     void showReplayed(int16_t index);
     void AddContactsFromFiles(const QStringList &Files);
     void refuseDrop();

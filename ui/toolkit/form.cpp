@@ -1,10 +1,10 @@
 #include "form.h"
 
 #include "accessibility.h"
+#include "colors.h"
 #include "keys.h"
 #include "twips.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -12,17 +12,6 @@
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
-
-QColor colorFromCode(uint32_t code)
-{
-    if (code & 0x80000000u) {
-        const QPalette palette = QApplication::palette();
-        return (code & 0xFFu) == (SystemWindow & 0xFFu) ? palette.color(QPalette::Base)
-                                                        : palette.color(QPalette::Text);
-    }
-    return QColor(static_cast<int>(code & 0xFF), static_cast<int>((code >> 8) & 0xFF),
-                  static_cast<int>((code >> 16) & 0xFF));
-}
 
 Form::Form(bool showInTaskbar)
     : QWidget(nullptr, Qt::FramelessWindowHint | (showInTaskbar ? Qt::Window : Qt::Tool))
@@ -52,42 +41,42 @@ void Form::addLine(float x1, float y1, float x2, float y2)
     update();
 }
 
-float Form::Left() const
+float Form::leftTwips() const
 {
     return toTwips(pos().x());
 }
 
-float Form::Top() const
+float Form::topTwips() const
 {
     return toTwips(pos().y());
 }
 
-void Form::setLeft(float twips)
+void Form::setLeftTwips(float twips)
 {
     move(toPixels(twips), pos().y());
 }
 
-void Form::setTop(float twips)
+void Form::setTopTwips(float twips)
 {
     move(pos().x(), toPixels(twips));
 }
 
-float Form::Width() const
+float Form::widthTwips() const
 {
     return toTwips(width());
 }
 
-float Form::Height() const
+float Form::heightTwips() const
 {
     return toTwips(height());
 }
 
-void Form::setWidth(float twips)
+void Form::setWidthTwips(float twips)
 {
     setFixedWidth(toPixels(twips));
 }
 
-void Form::setHeight(float twips)
+void Form::setHeightTwips(float twips)
 {
     setFixedHeight(toPixels(twips));
 }
@@ -105,7 +94,7 @@ void Form::Hide()
         hide();
 }
 
-void Form::setWindowState(int state)
+void Form::setWindowStateCode(int state)
 {
     if (state == 1)
         showMinimized();

@@ -26,25 +26,27 @@ public:
     void addLine(float x1, float y1, float x2, float y2);
 
     // Screen position and size, in twips.
-    float Left() const;
-    float Top() const;
-    void setLeft(float twips);
-    void setTop(float twips);
-    float Width() const;
-    float Height() const;
-    void setWidth(float twips);
-    void setHeight(float twips);
+    float leftTwips() const;
+    float topTwips() const;
+    void setLeftTwips(float twips);
+    void setTopTwips(float twips);
+    float widthTwips() const;
+    float heightTwips() const;
+    void setWidthTwips(float twips);
+    void setHeightTwips(float twips);
 
     // Shows the window without an owner and makes it the active one.
     void Show();
     // Hiding a hidden window does nothing.
     void Hide();
-    // 0 normal, 1 minimised.
-    void setWindowState(int state);
+    // The window state as a code, 0 normal and 1 minimised (QWidget's own setWindowState, which
+    // takes Qt's flags, stays as it is).
+    void setWindowStateCode(int state);
     int windowStateCode() const;
 
-    // Lets the window follow the pointer until the button that was pressed on it is released,
-    // whichever button that was.
+    // Lets the window follow the pointer, from where it was on the screen at the press
+    // (`globalPress`), until the button that was pressed on the window is released, whichever
+    // button that was.
     void dragFrom(const QPoint &globalPress);
 
 protected:

@@ -11,11 +11,12 @@ struct KeyPair {
 };
 
 constexpr KeyPair NamedKeys[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},    {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
-    {Qt::Key_Escape, 27},   {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},      {Qt::Key_Home, 36},  {Qt::Key_Left, 37},   {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},    {Qt::Key_Down, 40},  {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
-    {Qt::Key_Menu, 93},
+    {Qt::Key_Backspace, Vk::Back}, {Qt::Key_Tab, Vk::Tab},           {Qt::Key_Return, Vk::Return},
+    {Qt::Key_Enter, Vk::Return},   {Qt::Key_Escape, Vk::Escape},     {Qt::Key_Space, Vk::Space},
+    {Qt::Key_PageUp, Vk::PageUp},  {Qt::Key_PageDown, Vk::PageDown}, {Qt::Key_End, Vk::End},
+    {Qt::Key_Home, Vk::Home},      {Qt::Key_Left, Vk::Left},         {Qt::Key_Up, Vk::Up},
+    {Qt::Key_Right, Vk::Right},    {Qt::Key_Down, Vk::Down},         {Qt::Key_Insert, Vk::Insert},
+    {Qt::Key_Delete, Vk::Delete},  {Qt::Key_Menu, Vk::Apps},
 };
 
 // Letter keys by their place on the keyboard: the X and evdev key numbers (evdev + 8) of the
@@ -37,7 +38,7 @@ int virtualKeyCode(const QKeyEvent &event)
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return key - Qt::Key_0 + '0';
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return key - Qt::Key_F1 + 112;
+        return key - Qt::Key_F1 + Vk::F1;
     for (const KeyPair &k : NamedKeys)
         if (k.qt == key)
             return k.vk;
@@ -65,11 +66,11 @@ int mouseButtonCode(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return 1;
+        return ButtonCode::Left;
     case Qt::RightButton:
-        return 2;
+        return ButtonCode::Right;
     case Qt::MiddleButton:
-        return 4;
+        return ButtonCode::Middle;
     default:
         return 0;
     }
@@ -78,9 +79,9 @@ int mouseButtonCode(Qt::MouseButton button)
 int keyAsciiCode(const QKeyEvent &event)
 {
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        return 13;
+        return CharCode::Return;
     if (event.key() == Qt::Key_Escape)
-        return 27;
+        return CharCode::Escape;
     const QString text = event.text();
     return text.isEmpty() ? 0 : text[0].unicode();
 }

@@ -1,6 +1,7 @@
 #include "label.h"
 
 #include "accessibility.h"
+#include "colors.h"
 #include "keys.h"
 #include "twips.h"
 
@@ -69,25 +70,25 @@ void Label::fitToCaption()
     applyGeometry();
 }
 
-void Label::setLeft(float twips)
+void Label::setLeftTwips(float twips)
 {
     left_ = twips;
     applyGeometry();
 }
 
-void Label::setTop(float twips)
+void Label::setTopTwips(float twips)
 {
     top_ = twips;
     applyGeometry();
 }
 
-void Label::setWidth(float twips)
+void Label::setWidthTwips(float twips)
 {
     width_ = twips;
     applyGeometry();
 }
 
-void Label::setHeight(float twips)
+void Label::setHeightTwips(float twips)
 {
     height_ = twips;
     applyGeometry();

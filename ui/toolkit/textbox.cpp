@@ -1,5 +1,6 @@
 #include "textbox.h"
 
+#include "colors.h"
 #include "keys.h"
 #include "twips.h"
 
@@ -136,22 +137,22 @@ void TextBox::setFontBold(bool bold)
     editor_->setFont(f);
 }
 
-void TextBox::setWidth(float twips)
+void TextBox::setWidthTwips(float twips)
 {
     resize(toPixels(twips), height());
 }
 
-void TextBox::setHeight(float twips)
+void TextBox::setHeightTwips(float twips)
 {
     resize(width(), toPixels(twips));
 }
 
-float TextBox::Width() const
+float TextBox::widthTwips() const
 {
     return toTwips(width());
 }
 
-float TextBox::Height() const
+float TextBox::heightTwips() const
 {
     return toTwips(height());
 }

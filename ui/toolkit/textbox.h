@@ -9,10 +9,10 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // A text box placed in twips. A multi-line box has no scroll bars; its line breaks are CR LF to
-// the program, whatever the editor uses inside. KeyPress sees every typed character first (13
-// Enter, 27 Esc) and may set the code to 0 to keep the key from the box. A paste (its keys, the
-// middle button where the system has a selection, the context menu) takes text only: an empty
-// clipboard, or one without text, pastes nothing.
+// the program, whatever the editor uses inside. KeyPress sees every typed character first
+// (CharCode::Return, CharCode::Escape) and may set the code to 0 to keep the key from the box. A
+// paste (its keys, the middle button where the system has a selection, the context menu) takes text
+// only: an empty clipboard, or one without text, pastes nothing.
 class TextBox : public QWidget
 {
 public:
@@ -30,10 +30,10 @@ public:
     void setFontSpec(const QString &family, qreal pointSize, bool bold);
     void setFontSize(qreal pointSize);
     void setFontBold(bool bold);
-    void setWidth(float twips);
-    void setHeight(float twips);
-    float Width() const;
-    float Height() const;
+    void setWidthTwips(float twips);
+    void setHeightTwips(float twips);
+    float widthTwips() const;
+    float heightTwips() const;
 
     QWidget *editor() const { return editor_; }
     // Inserts the clipboard's text, or the selection's, in place of the selected text; nothing

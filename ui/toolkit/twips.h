@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QtGlobal>
 
-#include <cstdint>
-
 // Geometry is kept in twips as floats; 15 twips make one logical pixel. Only the toolkit
-// converts, and Qt scales logical pixels on high-density screens.
+// converts, and Qt scales logical pixels on high-density screens. Every place and size the
+// program sets or reads in twips says so in its name (leftTwips(), setWidthTwips() ...): the
+// names QWidget gives its own (x(), width() ...) are pixels.
 constexpr float TwipsPerPixel = 15.0f;
 
 inline int toPixels(float twips)
@@ -18,9 +17,3 @@ inline float toTwips(int pixels)
 {
     return static_cast<float>(pixels) * TwipsPerPixel;
 }
-
-// Colours are written &H00BBGGRR&; &H800000nn& names a system colour.
-constexpr uint32_t SystemWindow = 0x80000005u;     // window background
-constexpr uint32_t SystemWindowText = 0x80000008u; // window text
-
-QColor colorFromCode(uint32_t code);
