@@ -191,8 +191,10 @@ void Form1::StartUp(const QStringList &arguments, ContactFilePrefetch *prefetche
 
 void Form1::ShowRecord(int16_t index)
 {
-    m_.CurIndex = index;
+    // Shown first, then made current: the order the Find dialog has always kept. ShowContact
+    // takes the index itself, so for every other caller the order changes nothing.
     ShowContact(index);
+    m_.CurIndex = index;
     UpdateCounter();
 }
 
