@@ -136,7 +136,7 @@ ImportResult importContacts(QIODevice &device, const QString &fileName,
             return;
         }
         result.ok = true;
-        result.encoding = decoder.isUtf8() ? QStringLiteral("UTF-8") : fallback->name();
+        result.encoding = decoder.isUtf8() ? QStringLiteral("UTF-8") : decoder.encoding()->name();
     };
 
     FieldDecoder decoder(forced);
