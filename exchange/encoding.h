@@ -40,6 +40,10 @@ private:
     bool bom_ = false;
 };
 
+// The character at `i` of `text` that an encoding lacks (two units for a surrogate pair), added
+// to `missing` unless it is there already; returns its length in units.
+qsizetype noteMissing(QStringView text, qsizetype i, QString *missing);
+
 // Writes the text in UTF-8 at `p`, which has room for 3 bytes a unit, and returns the end. A
 // lone surrogate becomes U+FFFD.
 char *writeUtf8(char *p, QStringView text);
