@@ -116,17 +116,10 @@ char *TextEncoding::write(char *p, QStringView text, QString *missing) const
     return p;
 }
 
-void TextEncoding::append(QByteArray &out, QStringView text, QString *missing) const
-{
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * maxBytesPerUnit());
-    out.truncate(write(out.data() + start, text, missing) - out.constData());
-}
-
 QByteArray TextEncoding::encode(QStringView text, QString *missing) const
 {
-    QByteArray out;
-    append(out, text, missing);
+    QByteArray out(text.size() * maxBytesPerUnit(), Qt::Uninitialized);
+    out.truncate(write(out.data(), text, missing) - out.constData());
     return out;
 }
 

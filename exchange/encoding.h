@@ -30,7 +30,6 @@ public:
     // the end. Every character the encoding cannot hold is written as '?' and added to
     // `missing` once.
     char *write(char *p, QStringView text, QString *missing = nullptr) const;
-    void append(QByteArray &out, QStringView text, QString *missing = nullptr) const;
     QByteArray encode(QStringView text, QString *missing = nullptr) const;
     // Nothing when the bytes are not valid in this encoding (only UTF-8 can fail).
     std::optional<QString> decode(QByteArrayView bytes) const;
