@@ -85,7 +85,6 @@ struct FieldBytes {
     }
     // `utf8`: the bytes are UTF-8, where a character may take several of them.
     void append(QByteArrayView span, bool utf8);
-    void append(char byte, bool utf8) { append(QByteArrayView(&byte, 1), utf8); }
     bool isEmpty() const { return bytes.isEmpty(); }
 };
 
