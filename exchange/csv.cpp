@@ -342,7 +342,8 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             const FieldBytes *name = bytesOf(direct[0]);
             const FieldBytes *address = bytesOf(direct[1]);
             const FieldBytes *phone = bytesOf(direct[2]);
-            if (name && address && phone &&
+            // A telephone cell may hold several numbers (" ::: " between them): the long way.
+            if (name && address && phone && !phone->bytes.contains(':') &&
                 sink.takeAsItIs(name->bytes, address->bytes, phone->bytes, decoder.evidence))
                 continue;
         }
