@@ -4,6 +4,7 @@
 #include "contactfile.h"
 #include "csv.h"
 #include "encoding.h"
+#include "fileidentity.h"
 #include "importer.h"
 #include "listbuild.h"
 #include "output.h"
@@ -17,8 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -241,16 +240,12 @@ void reportWarnings(const std::vector<Warning> &warnings, const QString &source)
     }
 }
 
-// The same file under two names (a link, another path), or nothing when either is missing.
+// The same file under two names (a link, another path); false when either is missing.
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat first {
-    };
-    struct stat second {
-    };
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::optional<FileIdentity> first = fileIdentity(a);
+    const std::optional<FileIdentity> second = fileIdentity(b);
+    return first && second && first->sameFile(*second);
 }
 
 int runExport(const Options &o)
@@ -442,9 +437,8 @@ int runImport(const Options &o)
                           .arg(imported - skipped)
                           .arg(list.size())
                           .arg(MaxRecords));
-    // A link keeps pointing at the file it names: that file is written, not the link replaced.
-    const QString target = out.isSymLink() && out.exists() ? out.canonicalFilePath() : o.output;
-    const SaveResult saved = writeContactFile(target, list, CodePage::active());
+    // A link keeps pointing at the file it names: the save writes that file, not the link.
+    const SaveResult saved = writeContactFile(o.output, list, CodePage::active());
     if (!saved.ok)
         return refuse(QStringLiteral("cannot write %1: %2").arg(o.output, saved.error));
     if (o.append)

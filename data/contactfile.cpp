@@ -126,10 +126,16 @@ QByteArray encodeContacts(const ContactList &list, const CodePage &page, bool &l
 namespace
 {
 
+// The last index as a header stores it: 16 bits, signed, the low byte first.
+int16_t storedLastIndex(const unsigned char *header)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(header[0] | (header[1] << 8)));
+}
+
 // The last index a header holds, or -1 when it is outside 0 .. MaxRecords - 1.
 int lastIndexIn(const unsigned char *header)
 {
-    const auto last = static_cast<int16_t>(static_cast<uint16_t>(header[0] | (header[1] << 8)));
+    const int16_t last = storedLastIndex(header);
     return last < 0 || last > MaxRecords - 1 ? -1 : last;
 }
 
@@ -188,7 +194,7 @@ LoadResult readContactFile(const QString &path, const CodePage &page)
     }
     const int last = lastIndexIn(header);
     if (last < 0) {
-        const auto stored = static_cast<int16_t>(static_cast<uint16_t>(header[0] | header[1] << 8));
+        const int16_t stored = storedLastIndex(header);
         result.reason = stored < 0 ? QStringLiteral("It is no contact file: its header gives a "
                                                     "negative last index (%1).")
                                          .arg(stored)

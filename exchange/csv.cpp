@@ -71,20 +71,18 @@ private:
             f.clear();
         row.filled.assign(static_cast<std::size_t>(counted), 0);
         const qint64 start = in_.taken();
-        FieldBytes skipped;
         for (;;) {
             const int column = row.count++;
             const auto c = static_cast<std::size_t>(column);
             const bool keepIt = column < keepFirst || (c < keep.size() && keep[c]);
-            FieldBytes &field = keepIt && c < row.fields.size() ? row.fields[c] : skipped;
-            skipped.clear();
+            FieldBytes *const field = keepIt ? &row.fields[c] : nullptr;
             bool any = false;
             auto add = [&](QByteArrayView span) {
                 if (span.isEmpty())
                     return;
                 any = true;
-                if (keepIt)
-                    field.append(span, utf8_);
+                if (field)
+                    field->append(span, utf8_);
             };
             if (in_.peek() == '"') {
                 in_.get();
@@ -344,7 +342,8 @@ std::optional<ReadError> readCsv(InputBytes &in, FieldDecoder &decoder, const Cs
             const FieldBytes *name = bytesOf(direct[0]);
             const FieldBytes *address = bytesOf(direct[1]);
             const FieldBytes *phone = bytesOf(direct[2]);
-            if (name && address && phone &&
+            // A telephone cell may hold several numbers (" ::: " between them): the long way.
+            if (name && address && phone && !phone->bytes.contains(':') &&
                 sink.takeAsItIs(name->bytes, address->bytes, phone->bytes, decoder.evidence))
                 continue;
         }

@@ -525,8 +525,7 @@ Entry CsvLayout::entry(const std::vector<QString> &fields, const std::vector<qin
             c.text = text(a.whole);
             c.length = length(a.whole);
         }
-        if (plain_ || !c.text.isEmpty() || a.whole >= 0)
-            candidates.push_back(c);
+        candidates.push_back(c);
     }
     if (const int k =
             choose(candidates.data(), candidates.size(), Candidate::Home, "addresses", e.notes);

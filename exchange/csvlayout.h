@@ -42,7 +42,6 @@ public:
 
     // The columns whose text a row's entry needs (the others need not be kept).
     const std::vector<bool> &wanted() const { return wanted_; }
-    bool isPlain() const { return plain_; }
     // Whether a row's name, address and telephone are each one column's text as it is (as in
     // this program's own CSV and in a file without a header), and which columns.
     bool oneColumnEach(int &name, int &address, int &phone) const;

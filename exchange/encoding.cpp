@@ -110,32 +110,16 @@ char *TextEncoding::write(char *p, QStringView text, QString *missing) const
         const char16_t unit = text[i].unicode();
         bool lossy = false;
         *p++ = static_cast<char>(page_->toByte(unit, lossy));
-        if (!lossy)
-            continue;
-        // A character outside the 16-bit range is two units but one '?'.
-        qsizetype length = 1;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode()))
-            length = 2;
-        const QStringView character = text.mid(i, length);
-        if (missing && !missing->contains(character))
-            missing->append(character);
-        i += length - 1;
+        if (lossy)
+            i += noteMissing(text, i, missing) - 1;
     }
     return p;
 }
 
-void TextEncoding::append(QByteArray &out, QStringView text, QString *missing) const
-{
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * maxBytesPerUnit());
-    out.truncate(write(out.data() + start, text, missing) - out.constData());
-}
-
 QByteArray TextEncoding::encode(QStringView text, QString *missing) const
 {
-    QByteArray out;
-    append(out, text, missing);
+    QByteArray out(text.size() * maxBytesPerUnit(), Qt::Uninitialized);
+    out.truncate(write(out.data(), text, missing) - out.constData());
     return out;
 }
 
@@ -151,6 +135,18 @@ std::optional<QString> TextEncoding::decode(QByteArrayView bytes) const
     for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = QChar(page_->toUnit(static_cast<unsigned char>(bytes[i])));
     return text;
+}
+
+qsizetype noteMissing(QStringView text, qsizetype i, QString *missing)
+{
+    // A character outside the 16-bit range is two units but one '?'.
+    qsizetype length = 1;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        length = 2;
+    const QStringView character = text.mid(i, length);
+    if (missing && !missing->contains(character))
+        missing->append(character);
+    return length;
 }
 
 char *writeUtf8(char *out, QStringView text)

@@ -30,7 +30,6 @@ public:
     // the end. Every character the encoding cannot hold is written as '?' and added to
     // `missing` once.
     char *write(char *p, QStringView text, QString *missing = nullptr) const;
-    void append(QByteArray &out, QStringView text, QString *missing = nullptr) const;
     QByteArray encode(QStringView text, QString *missing = nullptr) const;
     // Nothing when the bytes are not valid in this encoding (only UTF-8 can fail).
     std::optional<QString> decode(QByteArrayView bytes) const;
@@ -39,6 +38,10 @@ private:
     std::shared_ptr<const CodePage> page_; // none for UTF-8
     bool bom_ = false;
 };
+
+// The character at `i` of `text` that an encoding lacks (two units for a surrogate pair), added
+// to `missing` unless it is there already; returns its length in units.
+qsizetype noteMissing(QStringView text, qsizetype i, QString *missing);
 
 // Writes the text in UTF-8 at `p`, which has room for 3 bytes a unit, and returns the end. A
 // lone surrogate becomes U+FFFD.

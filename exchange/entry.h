@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 // The longest row or card read: more than any contact needs, and a bound for an input that never
 // ends a row, such as /dev/zero.
@@ -86,7 +85,6 @@ struct FieldBytes {
     }
     // `utf8`: the bytes are UTF-8, where a character may take several of them.
     void append(QByteArrayView span, bool utf8);
-    void append(char byte, bool utf8) { append(QByteArrayView(&byte, 1), utf8); }
     bool isEmpty() const { return bytes.isEmpty(); }
 };
 
@@ -130,12 +128,6 @@ struct Candidate {
 // were left out. Returns -1 when there is none.
 int choose(const Candidate *candidates, qsizetype count, Candidate::Kind favoured, const char *what,
            QStringList &notes);
-inline int choose(const std::vector<Candidate> &candidates, Candidate::Kind favoured,
-                  const char *what, QStringList &notes)
-{
-    return choose(candidates.data(), static_cast<qsizetype>(candidates.size()), favoured, what,
-                  notes);
-}
 
 // A text's parts joined by `separator`, leaving out the empty ones.
 QString joinPresent(const QStringList &parts, const QString &separator);

@@ -38,8 +38,7 @@ public:
     bool takeAsItIs(QByteArrayView name, QByteArrayView address, QByteArrayView phone,
                     Utf8Evidence &evidence) override
     {
-        // A telephone cell may hold several numbers (" ::: " between them): the long way.
-        if (result_.records.size() >= static_cast<std::size_t>(limit_) || phone.contains(':'))
+        if (result_.records.size() >= static_cast<std::size_t>(limit_))
             return false;
         qint64 sequences = 0;
         if (!storeUtf8AsItIs(nextRecord(), name, address, phone, page_, sequences)) {
@@ -136,7 +135,7 @@ ImportResult importContacts(QIODevice &device, const QString &fileName,
             return;
         }
         result.ok = true;
-        result.encoding = decoder.isUtf8() ? QStringLiteral("UTF-8") : fallback->name();
+        result.encoding = decoder.isUtf8() ? QStringLiteral("UTF-8") : decoder.encoding()->name();
     };
 
     FieldDecoder decoder(forced);

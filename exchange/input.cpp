@@ -16,7 +16,6 @@ StopBytes::StopBytes(std::initializer_list<char> bytes)
 
 InputBytes::InputBytes(QIODevice &device) : device_(device)
 {
-    buffer_.reserve(BlockSize * 3 + 8);
     const QByteArray start = head(3);
     if (start.startsWith("\xEF\xBB\xBF")) {
         mark_ = Mark::Utf8;
@@ -63,24 +62,19 @@ int InputBytes::refill()
     if (ended_)
         return -1;
     base_ += end_ - block_;
-    // A block from UTF-16 may grow by half when it becomes UTF-8.
-    buffer_.resize(mark_ == Mark::Utf16 ? BlockSize * 3 / 2 + 8 : BlockSize);
     qint64 n = 0;
     if (mark_ == Mark::Utf16) {
+        // Half a block of UTF-16 is at most three quarters of one in UTF-8. Half a character
+        // gives no text yet: then the reading goes on.
         char raw[BlockSize / 2];
-        const qint64 got = readRaw(raw, sizeof raw);
-        if (got > 0) {
-            const QString text = (*utf16_)(QByteArrayView(raw, got));
-            const QByteArray bytes = text.toUtf8();
-            buffer_.resize(bytes.size());
-            std::memcpy(buffer_.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            n = bytes.size();
-            if (n == 0) // half a character: read on
-                return refill();
-        } else {
-            n = got;
-        }
+        do {
+            n = readRaw(raw, sizeof raw);
+            buffer_ = n > 0 ? QString((*utf16_)(QByteArrayView(raw, n))).toUtf8() : QByteArray();
+        } while (n > 0 && buffer_.isEmpty());
+        if (n > 0)
+            n = buffer_.size();
     } else {
+        buffer_.resize(BlockSize);
         n = readRaw(buffer_.data(), BlockSize);
     }
     block_ = reinterpret_cast<const unsigned char *>(buffer_.constData());

@@ -73,15 +73,8 @@ QString inCodePage(const QString &text, const CodePage &page, QString &missing)
             out.append(text[i]);
             continue;
         }
-        qsizetype length = 1;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode()))
-            length = 2;
-        const QString character = text.mid(i, length);
-        if (!missing.contains(character))
-            missing.append(character);
         out.append(u'?');
-        i += length - 1;
+        i += noteMissing(text, i, &missing) - 1;
     }
     return out;
 }
