@@ -20,8 +20,6 @@ public:
     virtual ~RecordDisplay() = default;
     // Makes record `index` the current one, shows it and its place in the counter.
     virtual void ShowRecord(int16_t index) = 0;
-    // Copies a record, whole and padded, into the three display fields.
-    virtual void ShowContact(int16_t index) = 0;
     // Copies the three display fields into the current record.
     virtual void StoreCurrent() = 0;
     // Writes "position / count" into the counter.

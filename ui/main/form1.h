@@ -38,9 +38,10 @@ public:
 
     void ShowRecord(int16_t index) override;
     void ShowDefaults() override;
-    void ShowContact(int16_t index) override;
     void StoreCurrent() override;
     void UpdateCounter() override;
+    // Copies a record, whole and padded, into the three display fields.
+    void ShowContact(int16_t index);
 
     void Label1_Click(); // Add
     void Label2_Click(); // previous
