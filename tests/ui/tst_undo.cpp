@@ -32,6 +32,7 @@ struct State {
 
 struct MainWindow : MainWindowFixture {
     MainWindow() : MainWindowFixture(makeList(Names), 1) {}
+    explicit MainWindow(const QStringList &arguments) : MainWindowFixture(arguments) {}
 
     State state() const { return {describe(m.Contacts), m.CurIndex, form.cCount->Caption()}; }
     // The display shows the current record and its place.
@@ -310,9 +311,8 @@ void tst_Undo::documentCommands()
 
     ScriptedInteraction s;
     ScopedInteraction scope(s);
-    MainWindow w;
+    MainWindow w(QStringList{QStringLiteral("velmarin"), doc});
     QVERIFY(w.active);
-    w.form.Form_Load({QStringLiteral("velmarin"), doc});
     QTest::keyClick(&w.form, Qt::Key_Up);
     const State opened = w.state();
     QCOMPARE(opened.records, describe(makeList(Names)));
