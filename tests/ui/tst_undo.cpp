@@ -301,10 +301,7 @@ void tst_Undo::documentCommands()
     const QString doc = dir.filePath(QStringLiteral("doc.vmr"));
     const QString other = dir.filePath(QStringLiteral("other.vmr"));
     const QString damaged = dir.filePath(QStringLiteral("damaged.vmr"));
-    Recs recs;
-    for (const QString &n : Names)
-        recs.append({n, QStringLiteral("Address of ") + n, QStringLiteral("Tel ") + n});
-    const QByteArray original = image(recs);
+    const QByteArray original = image(recsOf(Names));
     QVERIFY(writeBytes(doc, original));
     QVERIFY(writeBytes(other, image({{QStringLiteral("Other"), QString(), QString()}})));
     QVERIFY(writeBytes(damaged, QByteArray("\xff\xff", 2)));
