@@ -34,10 +34,8 @@ keys Return
 wait_gone Form2 "after Enter"
 wait_active "$MAIN" "the main window after the editor closed"
 
-keys F3
-finder=$(expect_window Form4 "from F3")
-wait_active "$finder" "the Find dialog"
-paste_every_way "$finder" 100 38
+open_find_dialog
+paste_every_way "$FINDER" 100 38
 shot find-nothing-pasted
 keys Escape
 wait_gone Form4 "after Esc"

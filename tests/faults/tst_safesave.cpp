@@ -19,12 +19,11 @@
 namespace
 {
 
-struct stat statOf(const QString &path, bool followLinks = true)
+struct stat statOf(const QString &path)
 {
     struct stat st {
     };
-    const QByteArray name = QFile::encodeName(path);
-    if ((followLinks ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         st.st_ino = 0;
     return st;
 }

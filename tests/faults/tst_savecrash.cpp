@@ -5,7 +5,6 @@
 #include "recordlist.h"
 #include "records.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,8 +54,7 @@ private slots:
         QVERIFY(WIFSIGNALED(status));
 
         QCOMPARE(readBytes(path), image(oldList));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{QStringLiteral("list.vmr")});
+        QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("list.vmr")});
     }
 
     void killedAtRandomMoments_fileIsOldOrNewWhole()
@@ -87,9 +85,7 @@ private slots:
             const QByteArray now = readBytes(path);
             QVERIFY2(now == oldBytes || now == newBytes, "the file is neither the old nor the new");
             (now == oldBytes ? sawOld : sawNew)++;
-            QCOMPARE(
-                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                QStringList{QStringLiteral("list.vmr")});
+            QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("list.vmr")});
         }
         qInfo("killed %d saves before and %d after their commit", sawOld, sawNew);
     }

@@ -22,12 +22,17 @@ ContactList listOf(const QStringList &records)
     return listOf(recs);
 }
 
-ContactList makeList(const QStringList &names)
+Recs recsOf(const QStringList &names)
 {
     Recs recs;
     for (const QString &name : names)
         recs.append({name, QStringLiteral("Address of ") + name, QStringLiteral("Tel ") + name});
-    return listOf(recs);
+    return recs;
+}
+
+ContactList makeList(const QStringList &names)
+{
+    return listOf(recsOf(names));
 }
 
 ContactList listOfLetters(const QString &letters)

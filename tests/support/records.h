@@ -17,8 +17,10 @@ using Recs = QList<Rec>;
 ContactList listOf(const Recs &recs);
 // A list of the records given as "name|address|telephone".
 ContactList listOf(const QStringList &records);
-// A list built at exactly its size, one record per name: its address and telephone carry the
-// name too ("Address of Ann", "Tel Ann"), so a test sees whole records move.
+// One record per name: its address and telephone carry the name too ("Address of Ann",
+// "Tel Ann"), so a test sees whole records move.
+Recs recsOf(const QStringList &names);
+// Those records as a list built at exactly its size.
 ContactList makeList(const QStringList &names);
 // One record per letter, named by it.
 ContactList listOfLetters(const QString &letters);

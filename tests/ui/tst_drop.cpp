@@ -58,15 +58,12 @@ bool dragAndDrop(QWidget &window, const QMimeData &mime, QPoint at)
 // A bare spot of the main window's surface, right of the fields and above the counter.
 const QPoint Bare(275, 30);
 
-// A folder with the document's own file, files to drop, and the main window on the document.
-struct Fixture {
+// A folder with the document's own file and files to drop.
+struct Folder {
     QTemporaryDir dir;
     QString doc;
-    ScriptedInteraction s;
-    ScopedInteraction scope{s};
-    MainWindowFixture w{makeList(QStringList{QStringLiteral("x")}), 0};
 
-    Fixture()
+    Folder()
     {
         doc = path(QStringLiteral("doc.vmr"));
         const bool written = writeBytes(doc, image(DocRecs)) &&
@@ -78,7 +75,6 @@ struct Fixture {
                              QDir(dir.path()).mkdir(QStringLiteral("folder.vmr"));
         if (!written)
             qFatal("cannot write the fixture files");
-        w.form.Form_Load({QStringLiteral("velmarin"), doc});
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -110,6 +106,13 @@ struct Fixture {
                writeBytes(path(QStringLiteral("bad.csv")), "Name\r\nAnn\r\n\"bad\"x\r\n") &&
                writeBytes(path(QStringLiteral("empty.csv")), "");
     }
+};
+
+// The folder, and the main window started on the document in it.
+struct Fixture : Folder {
+    ScriptedInteraction s;
+    ScopedInteraction scope{s};
+    MainWindowFixture w{QStringList{QStringLiteral("velmarin"), doc}};
 
     // Drops the named files of the folder (or, for a name with "://", that URL).
     bool drop(const QStringList &names, QPoint at = Bare)

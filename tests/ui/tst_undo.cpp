@@ -32,6 +32,7 @@ struct State {
 
 struct MainWindow : MainWindowFixture {
     MainWindow() : MainWindowFixture(makeList(Names), 1) {}
+    explicit MainWindow(const QStringList &arguments) : MainWindowFixture(arguments) {}
 
     State state() const { return {describe(m.Contacts), m.CurIndex, form.cCount->Caption()}; }
     // The display shows the current record and its place.
@@ -300,19 +301,15 @@ void tst_Undo::documentCommands()
     const QString doc = dir.filePath(QStringLiteral("doc.vmr"));
     const QString other = dir.filePath(QStringLiteral("other.vmr"));
     const QString damaged = dir.filePath(QStringLiteral("damaged.vmr"));
-    Recs recs;
-    for (const QString &n : Names)
-        recs.append({n, QStringLiteral("Address of ") + n, QStringLiteral("Tel ") + n});
-    const QByteArray original = image(recs);
+    const QByteArray original = image(recsOf(Names));
     QVERIFY(writeBytes(doc, original));
     QVERIFY(writeBytes(other, image({{QStringLiteral("Other"), QString(), QString()}})));
     QVERIFY(writeBytes(damaged, QByteArray("\xff\xff", 2)));
 
     ScriptedInteraction s;
     ScopedInteraction scope(s);
-    MainWindow w;
+    MainWindow w(QStringList{QStringLiteral("velmarin"), doc});
     QVERIFY(w.active);
-    w.form.Form_Load({QStringLiteral("velmarin"), doc});
     QTest::keyClick(&w.form, Qt::Key_Up);
     const State opened = w.state();
     QCOMPARE(opened.records, describe(makeList(Names)));

@@ -18,6 +18,17 @@ MainWindowFixture::MainWindowFixture(const ContactList &contacts, int current)
     form.Form_Load({});
     m.Contacts = contacts;
     form.ShowRecord(static_cast<int16_t>(current));
+    showActive();
+}
+
+MainWindowFixture::MainWindowFixture(const QStringList &arguments)
+{
+    form.Form_Load(arguments);
+    showActive();
+}
+
+void MainWindowFixture::showActive()
+{
     form.move(300, 200);
     form.Show();
     active = QTest::qWaitForWindowActive(&form);
