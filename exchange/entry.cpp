@@ -38,15 +38,14 @@ void FieldBytes::append(QByteArrayView span, bool utf8)
     characters += charactersIn(span, utf8);
 }
 
-QString shortenedName(const QString &name)
+QString shortened(const QString &text, qsizetype kept)
 {
-    constexpr qsizetype Shown = 60;
-    if (name.size() <= Shown)
-        return name;
-    qsizetype cut = Shown;
-    if (name[cut - 1].isHighSurrogate())
+    if (text.size() <= kept)
+        return text;
+    qsizetype cut = kept;
+    if (text[cut - 1].isHighSurrogate())
         --cut;
-    return name.left(cut) + QChar(0x2026);
+    return text.left(cut) + QChar(0x2026);
 }
 
 void FieldDecoder::decode(QByteArrayView bytes, QStringList &notes, QString &text)

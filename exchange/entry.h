@@ -35,8 +35,14 @@ struct Warning {
     QString text;
 };
 
+// The first `kept` characters of a longer text and an ellipsis, never half of a surrogate pair;
+// a text of `kept` characters or fewer as it is.
+QString shortened(const QString &text, qsizetype kept);
 // A name as a warning shows it: its start when it is long, so that a warning stays one line.
-QString shortenedName(const QString &name);
+inline QString shortenedName(const QString &name)
+{
+    return shortened(name, 60);
+}
 
 // A reader's fault that stops it, with the line it is on (0 for the input as a whole).
 struct ReadError {

@@ -45,7 +45,8 @@ struct ImportResult {
     QString error;
     int errorLine = 0;
     // The contacts in the order the input gives them, each stored at the field widths in the
-    // code page (see contactOf); place them with addInNameOrder.
+    // code page (see contactOf); place them with addInNameOrder, or placeAddedRecords where the
+    // caller needs to know where each went.
     ContactList records;
     // What was left out, cut or changed, per contact (its line and shortened name) or for the
     // whole input (line 0 or the header's line, no name); in the order met.

@@ -1,5 +1,6 @@
 #include "droppedcontacts.h"
 
+#include "entry.h"
 #include "importer.h"
 
 #include <QFileInfo>
@@ -17,12 +18,8 @@ QString oneLine(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (text.size() <= LineCharacters)
-        return text;
-    qsizetype cut = LineCharacters - 1;
-    if (text[cut - 1].isHighSurrogate())
-        --cut;
-    return text.left(cut) + QChar(0x2026);
+    // The ellipsis is the line's last character.
+    return text.size() <= LineCharacters ? text : shortened(text, LineCharacters - 1);
 }
 
 // "line 3, "Ann": ", as far as a warning or an error says where it is in its file.
